@@ -1,0 +1,175 @@
+#include "host/host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "host/suite_catalog.h"
+#include "sdk/codes.h"
+
+namespace host {
+namespace {
+
+Host* gCurrent = nullptr;
+
+// Host memory blocks are never given back to the C runtime while the host
+// lives, so a handle is never reused and a double free is always caught.
+struct BlockStore : Component {
+  std::deque<std::vector<unsigned char>> blocks;
+};
+
+struct HandleNames : Component {
+  std::map<const void*, std::size_t> names;
+};
+
+sdk::Err FWAPI AcquireSuite(const char* name, std::int32_t version, const void** suite) {
+  HostCall call("SP Basic Suite", "AcquireSuite", {{"name", name ? name : ""}, {"version", version}});
+  if (call.fault()) return call.Return(*call.fault());
+  if (suite == nullptr) {
+    call.Misuse("null out pointer");
+    return call.Return(sdk::kCantErr);
+  }
+  const SuiteProvider* provider = FindSuite(name, version);
+  if (provider == nullptr || call.host().IsWithheld(name, version)) return call.Return(sdk::kSuiteNotFoundErr);
+  *suite = provider->table();
+  call.host().ledger().AddSuite(name, version);
+  return call.Return(sdk::kNoErr);
+}
+
+sdk::Err FWAPI ReleaseSuite(const char* name, std::int32_t version) {
+  HostCall call("SP Basic Suite", "ReleaseSuite", {{"name", name ? name : ""}, {"version", version}});
+  if (call.fault()) return call.Return(*call.fault());
+  // Releasing a suite that is not held is answered, not a misuse: the module's
+  // release loop does exactly that after a failed acquisition.
+  if (name == nullptr || !call.host().ledger().RemoveSuite(name, version))
+    return call.Return(sdk::kSuiteNotFoundErr, {{"held", false}});
+  return call.Return(sdk::kNoErr);
+}
+
+std::int32_t FWAPI IsEqual(const char* a, const char* b) {
+  HostCall call("SP Basic Suite", "IsEqual", {{"a", a ? a : ""}, {"b", b ? b : ""}}, false);
+  if (a == nullptr || b == nullptr) {
+    call.Misuse("null string");
+    call.Return(0);
+    return 0;
+  }
+  std::int32_t equal = std::strcmp(a, b) == 0 ? 1 : 0;
+  call.Return(equal);
+  return equal;
+}
+
+sdk::Err FWAPI AllocateBlock(std::size_t size, void** block) {
+  HostCall call("SP Basic Suite", "AllocateBlock", {{"size", size}});
+  if (call.fault()) return call.Return(*call.fault());
+  if (block == nullptr) {
+    call.Misuse("null out pointer");
+    return call.Return(sdk::kCantErr);
+  }
+  auto& store = call.host().Get<BlockStore>().blocks;
+  store.emplace_back(size == 0 ? 1 : size, 0xCD);  // filled, so unset fields show
+  *block = store.back().data();
+  call.host().ledger().Add(ObjectKind::MemoryBlock, *block, std::to_string(size) + " bytes");
+  return call.Return(sdk::kNoErr, {{"block", HandleName(*block)}});
+}
+
+sdk::Err FWAPI FreeBlock(void* block) {
+  HostCall call("SP Basic Suite", "FreeBlock", {{"block", HandleName(block)}});
+  if (call.fault()) return call.Return(*call.fault());
+  Ledger& ledger = call.host().ledger();
+  if (!ledger.Remove(ObjectKind::MemoryBlock, block)) {
+    call.Misuse(ledger.WasRetired(ObjectKind::MemoryBlock, block) ? "block freed twice"
+                                                                   : "block the host never gave out");
+    return call.Return(sdk::kCantErr);
+  }
+  return call.Return(sdk::kNoErr);
+}
+
+}  // namespace
+
+Host::Host()
+    : basic_{AcquireSuite, ReleaseSuite, IsEqual, AllocateBlock, FreeBlock},
+      pluginRef_(reinterpret_cast<sdk::PluginRef>(this)) {
+  previous_ = gCurrent;
+  gCurrent = this;
+}
+
+Host::~Host() {
+  gCurrent = previous_;
+}
+
+Host& Host::Current() {
+  if (gCurrent == nullptr) {
+    std::fprintf(stderr, "fenwarp host: a host operation was called with no host running\n");
+    std::abort();
+  }
+  return *gCurrent;
+}
+
+Host* Host::CurrentOrNull() { return gCurrent; }
+
+void Host::Withhold(const std::string& name, std::int32_t version) { withheld_.emplace_back(name, version); }
+
+bool Host::IsWithheld(const std::string& name, std::int32_t version) const {
+  for (const auto& w : withheld_)
+    if (w.first == name && w.second == version) return true;
+  return false;
+}
+
+void Host::Misuse(const std::string& op, const std::string& what) { misuses_.push_back(op + ": " + what); }
+
+void Host::AfterCall(const std::string& op, std::function<void()> action) {
+  afterCall_.emplace_back(op, std::move(action));
+}
+
+void Host::RunAfterCallHooks(const std::string& suite, const std::string& op) {
+  for (auto it = afterCall_.begin(); it != afterCall_.end(); ++it) {
+    if (it->first == op || it->first == suite + ":" + op) {
+      auto action = std::move(it->second);
+      afterCall_.erase(it);
+      action();
+      return;
+    }
+  }
+}
+
+HostCall::HostCall(const char* suite, const char* op, nlohmann::json args, bool injectable)
+    : host_(Host::Current()), suite_(suite), op_(op) {
+  CallRecord record;
+  record.kind = "call";
+  record.suite = suite_;
+  record.op = op_;
+  record.args = std::move(args);
+  record.depth = host_.depth_;
+  if (injectable) {
+    fault_ = host_.faults_.Next(suite_, op_);
+    record.callNumber = host_.faults_.CallsSeen();
+    record.injected = fault_.has_value();
+  }
+  index_ = host_.transcript_.Begin(std::move(record));
+}
+
+HostCall::~HostCall() { host_.RunAfterCallHooks(suite_, op_); }
+
+sdk::Err HostCall::Return(sdk::Err result, nlohmann::json out) {
+  CallRecord& r = host_.transcript_.At(index_);
+  r.result = result;
+  if (!out.empty()) r.out = std::move(out);
+  return result;
+}
+
+void HostCall::Note(nlohmann::json out) { host_.transcript_.At(index_).out = std::move(out); }
+
+void HostCall::Misuse(const std::string& what) { host_.Misuse(suite_ + ":" + op_, what); }
+
+std::string HandleName(const void* handle) {
+  if (handle == nullptr) return "null";
+  Host* h = Host::CurrentOrNull();
+  if (h == nullptr) return "?";
+  auto& names = h->Get<HandleNames>().names;
+  auto it = names.find(handle);
+  if (it == names.end()) it = names.emplace(handle, names.size() + 1).first;
+  return "#" + std::to_string(it->second);
+}
+
+}  // namespace host

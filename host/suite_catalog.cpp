@@ -1,0 +1,67 @@
+#include "host/suite_catalog.h"
+
+#include <cstring>
+
+#include "sdk/action_suite.h"
+#include "sdk/adm_suites.h"
+#include "sdk/document_suites.h"
+#include "sdk/folders_suite.h"
+#include "sdk/menu_suite.h"
+#include "sdk/user_suite.h"
+#include "sdk/sp_basic.h"
+#include "sdk/string_suites.h"
+#include "sdk/unused_suites.h"
+
+namespace host {
+
+namespace {
+template <typename Suite>
+constexpr SuiteProvider Provide(const void* (*table)()) {
+  return SuiteProvider{Suite::kName, Suite::kVersion, table};
+}
+
+template <typename Suite>
+const void* EmptyTable() {
+  static const Suite table{};
+  return &table;
+}
+
+const SuiteProvider kCatalog[] = {
+    Provide<sdk::SPBlocksSuite>(BlocksSuiteTable),
+    Provide<sdk::UnicodeStringSuite>(UnicodeStringSuiteTable),
+    Provide<sdk::FilePathSuite>(FilePathSuiteTable),
+    Provide<sdk::MdMemorySuite>(OpaqueSuiteTable),
+    Provide<sdk::SPAccessSuite>(OpaqueSuiteTable),
+    Provide<sdk::FixedMathSuite>(OpaqueSuiteTable),
+    Provide<sdk::UndoSuite>(OpaqueSuiteTable),
+    Provide<sdk::MatchingArtSuite>(OpaqueSuiteTable),
+    Provide<sdk::ADMIconSuite>(OpaqueSuiteTable),
+    Provide<sdk::ADMBasicSuite>(ADMBasicSuiteTable),
+    Provide<sdk::UserSuite>(UserSuiteTable),
+    // Interim: suites whose host side is being built are handed out as empty
+    // tables so acquisition of the whole table works; nothing calls them yet.
+    Provide<sdk::ArtSuite>(EmptyTable<sdk::ArtSuite>),
+    Provide<sdk::ArtSetSuite>(EmptyTable<sdk::ArtSetSuite>),
+    Provide<sdk::DocumentListSuite>(EmptyTable<sdk::DocumentListSuite>),
+    Provide<sdk::DocumentSuite>(EmptyTable<sdk::DocumentSuite>),
+    Provide<sdk::FoldersSuite>(EmptyTable<sdk::FoldersSuite>),
+    Provide<sdk::MenuSuite>(EmptyTable<sdk::MenuSuite>),
+    Provide<sdk::ActionManagerSuite>(EmptyTable<sdk::ActionManagerSuite>),
+    Provide<sdk::ADMDialogSuite>(EmptyTable<sdk::ADMDialogSuite>),
+    Provide<sdk::ADMItemSuite>(EmptyTable<sdk::ADMItemSuite>),
+    Provide<sdk::ADMListSuite>(EmptyTable<sdk::ADMListSuite>),
+    Provide<sdk::ADMEntrySuite>(EmptyTable<sdk::ADMEntrySuite>),
+    {nullptr, 0, nullptr},
+};
+}  // namespace
+
+const SuiteProvider* SuiteCatalog() { return kCatalog; }
+
+const SuiteProvider* FindSuite(const char* name, std::int32_t version) {
+  if (name == nullptr) return nullptr;
+  for (const SuiteProvider* p = kCatalog; p->name != nullptr; ++p)
+    if (std::strcmp(p->name, name) == 0 && p->version == version) return p;
+  return nullptr;
+}
+
+}  // namespace host

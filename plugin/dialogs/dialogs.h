@@ -1,0 +1,36 @@
+// The "Plug-in Error" report of a failed host message, and the About box.
+#pragma once
+
+#include "sdk/abi.h"
+#include "sdk/codes.h"
+#include "sdk/adm_suites.h"
+#include "sdk/message.h"
+
+namespace fenwarp {
+
+// Template ids and names of the plug-in's dialogs.
+constexpr std::int32_t kErrorDialogId = 16051;
+constexpr std::int32_t kAboutDialogId = 16050;
+// The error-message list; the module ships none.
+constexpr std::int32_t kErrorStringListId = 16060;
+
+// User data of the "Plug-in Error" dialog.
+struct ErrorDialogData {
+  char message[256];
+  char codeText[20];
+};
+
+// Shows `code` with its message in the "Plug-in Error" dialog; nothing for 0 or
+// 'STOP', or without the dialog manager's suites. Never fails.
+void ReportError(sdk::HostMessage* message, sdk::Err code);
+std::int32_t ShowErrorDialog(sdk::HostMessage* message, ErrorDialogData* data);
+sdk::Err FWAPI InitErrorDialog(sdk::ADMDialogRef dialog);
+
+// The code as the user reads it: decimal for -65536..65535, else four characters.
+void FormatCodeText(sdk::Err code, char (&text)[20]);
+
+// The About box; answers what the modal call returned (1 after OK).
+std::int32_t ShowAboutDialog(sdk::HostMessage* message);
+sdk::Err FWAPI InitAboutDialog(sdk::ADMDialogRef dialog);
+
+}  // namespace fenwarp

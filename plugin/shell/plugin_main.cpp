@@ -1,0 +1,79 @@
+// The module's only export. Routes each host message by caller and selector,
+// wraps every message but "SP Access" in the acquisition and release of the
+// host suites, and reports a failed message. No exception leaves it: one that
+// reached the host would cross a C boundary and take the host down.
+#include <new>
+
+#include "sdk/ai_types.h"
+
+#include "plugin/dialogs/dialogs.h"
+#include "plugin/menus/menus.h"
+#include "plugin/shell/dispatch.h"
+#include "plugin/shell/globals.h"
+#include "plugin/shell/suites.h"
+#include "sdk/codes.h"
+#include "sdk/message.h"
+#include "sdk/sp_basic.h"
+
+namespace fenwarp {
+namespace {
+
+bool Equal(const char* a, const char* b) { return sBasic->IsEqual(a, b) != 0; }
+
+sdk::Err OnAbout(sdk::HostMessage* message) {
+  ShowAboutDialog(message);
+  return sdk::kNoErr;
+}
+
+sdk::Err RouteInterfaceMessage(const char* selector, sdk::HostMessage* message) {
+  if (Equal(selector, sdk::selector::kStartup)) return OnStartup(message);
+  if (Equal(selector, sdk::selector::kAbout)) return OnAbout(message);
+  if (Equal(selector, sdk::selector::kShutdown)) return OnShutdown(message);
+  return sdk::kNoErr;
+}
+
+// Runs `handler`, turning any exception into a code.
+template <typename Handler>
+sdk::Err Guarded(Handler&& handler) noexcept {
+  try {
+    return handler();
+  } catch (const ai::Error& e) {
+    return e.Code();
+  } catch (const std::bad_alloc&) {
+    return sdk::kOutOfMemoryErr;
+  } catch (...) {
+    return sdk::kCantErr;
+  }
+}
+
+bool IsReported(sdk::Err code) { return code != sdk::kNoErr && code != 1 && code != sdk::kSuiteNotFoundErr; }
+
+}  // namespace
+
+sdk::Err Dispatch(const char* caller, const char* selector, void* rawMessage) noexcept {
+  auto* message = static_cast<sdk::HostMessage*>(rawMessage);
+  sBasic = message->basicSuite;
+
+  if (Equal(caller, sdk::caller::kAccess)) {
+    if (Equal(selector, sdk::selector::kUnload)) return OnUnload(message);
+    if (Equal(selector, sdk::selector::kReload)) return OnReload(message);
+    return sdk::kNoErr;
+  }
+
+  sdk::Err result = AcquireHostSuites(message->basicSuite);
+  if (result == sdk::kNoErr) {
+    result = Guarded([&] {
+      if (Equal(caller, sdk::caller::kInterface)) return RouteInterfaceMessage(selector, message);
+      return RouteMenuMessage(caller, selector, message);
+    });
+  }
+  if (IsReported(result)) Guarded([&] { ReportError(message, result); return sdk::kNoErr; });
+  ReleaseHostSuites(message->basicSuite);
+  return result;
+}
+
+}  // namespace fenwarp
+
+FW_EXPORT sdk::Err FWAPI PluginMain(const char* caller, const char* selector, void* message) {
+  return fenwarp::Dispatch(caller, selector, message);
+}

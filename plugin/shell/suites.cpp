@@ -1,0 +1,104 @@
+#include "plugin/shell/suites.h"
+
+#include <cstdio>
+
+namespace sdk::wrapper_suites {
+const UnicodeStringSuite* unicodeString = nullptr;
+const FilePathSuite* filePath = nullptr;
+const SPBlocksSuite* blocks = nullptr;
+}  // namespace sdk::wrapper_suites
+
+namespace fenwarp {
+
+sdk::SPBasicSuite* sBasic = nullptr;
+
+const sdk::SPBlocksSuite* sBlocks = nullptr;
+const sdk::MdMemorySuite* sMdMemory = nullptr;
+const sdk::SPAccessSuite* sAccess = nullptr;
+const sdk::FixedMathSuite* sFixedMath = nullptr;
+const sdk::ArtSuite* sArt = nullptr;
+const sdk::UserSuite* sUser = nullptr;
+const sdk::UndoSuite* sUndo = nullptr;
+const sdk::UnicodeStringSuite* sUnicodeString = nullptr;
+const sdk::ArtSetSuite* sArtSet = nullptr;
+const sdk::DocumentListSuite* sDocumentList = nullptr;
+const sdk::DocumentSuite* sDocument = nullptr;
+const sdk::MatchingArtSuite* sMatchingArt = nullptr;
+const sdk::FilePathSuite* sFilePath = nullptr;
+const sdk::FoldersSuite* sFolders = nullptr;
+const sdk::MenuSuite* sMenu = nullptr;
+const sdk::ActionManagerSuite* sActionManager = nullptr;
+const sdk::ADMBasicSuite* sADMBasic = nullptr;
+const sdk::ADMDialogSuite* sADMDialog = nullptr;
+const sdk::ADMItemSuite* sADMItem = nullptr;
+const sdk::ADMIconSuite* sADMIcon = nullptr;
+const sdk::ADMListSuite* sADMList = nullptr;
+const sdk::ADMEntrySuite* sADMEntry = nullptr;
+
+std::int16_t suiteNesting = 0;
+
+namespace {
+
+template <typename Suite>
+SuiteImport Row(const Suite*& slot) {
+  return SuiteImport{Suite::kName, Suite::kVersion, reinterpret_cast<const void**>(&slot)};
+}
+
+// The SDK string and path classes reach the host through their own pointers;
+// they follow the table's rows of the same suites.
+void SyncWrapperSuites() {
+  sdk::wrapper_suites::unicodeString = sUnicodeString;
+  sdk::wrapper_suites::filePath = sFilePath;
+  sdk::wrapper_suites::blocks = sBlocks;
+}
+
+}  // namespace
+
+// The order is the order of acquisition and of release.
+const SuiteImport suiteImports[kSuiteImportCount] = {
+    Row(sBlocks),         Row(sMdMemory),      Row(sAccess),       Row(sFixedMath),
+    Row(sArt),            Row(sUser),          Row(sUndo),         Row(sUnicodeString),
+    Row(sArtSet),         Row(sDocumentList),  Row(sDocument),     Row(sMatchingArt),
+    Row(sFilePath),       Row(sFolders),       Row(sMenu),         Row(sActionManager),
+    Row(sADMBasic),       Row(sADMDialog),     Row(sADMItem),      Row(sADMIcon),
+    Row(sADMList),        Row(sADMEntry),
+};
+
+sdk::Err AcquireHostSuites(sdk::SPBasicSuite* basic) noexcept {
+  sdk::Err result = sdk::kNoErr;
+  if (suiteNesting == 0) {
+    for (const SuiteImport& row : suiteImports) {
+      if (row.slot == nullptr) continue;
+      result = basic->AcquireSuite(row.suiteName, row.suiteVersion, row.slot);
+      if (result != sdk::kNoErr) {
+        if (sADMBasic != nullptr) {
+          char text[256];
+          std::snprintf(text, sizeof text, "Error: %d, suite: %s, version: %d!", static_cast<int>(result),
+                        row.suiteName, static_cast<int>(row.suiteVersion));
+          sADMBasic->ErrorAlert(text);
+        }
+        break;
+      }
+    }
+    SyncWrapperSuites();
+  }
+  ++suiteNesting;
+  return result;
+}
+
+sdk::Err ReleaseHostSuites(sdk::SPBasicSuite* basic) noexcept {
+  sdk::Err result = sdk::kNoErr;
+  if (suiteNesting == 1) {
+    for (const SuiteImport& row : suiteImports) {
+      if (row.slot == nullptr) continue;
+      result = basic->ReleaseSuite(row.suiteName, row.suiteVersion);
+      if (result != sdk::kNoErr) break;
+      *row.slot = nullptr;
+    }
+    SyncWrapperSuites();
+  }
+  --suiteNesting;
+  return result;
+}
+
+}  // namespace fenwarp
