@@ -5,6 +5,7 @@
 #include "sdk/action_suite.h"
 #include "sdk/adm_suites.h"
 #include "sdk/document_suites.h"
+#include "sdk/file_format_suite.h"
 #include "sdk/folders_suite.h"
 #include "sdk/menu_suite.h"
 #include "sdk/user_suite.h"
@@ -38,6 +39,7 @@ const SuiteProvider kCatalog[] = {
     Provide<sdk::ADMIconSuite>(OpaqueSuiteTable),
     Provide<sdk::ADMBasicSuite>(ADMBasicSuiteTable),
     Provide<sdk::UserSuite>(UserSuiteTable),
+    Provide<sdk::FileFormatSuite>(FileFormatSuiteTable),
     // Interim: suites whose host side is being built are handed out as empty
     // tables so acquisition of the whole table works; nothing calls them yet.
     Provide<sdk::ArtSuite>(EmptyTable<sdk::ArtSuite>),

@@ -23,5 +23,6 @@ const void* FilePathSuiteTable();
 const void* OpaqueSuiteTable();
 const void* ADMBasicSuiteTable();
 const void* UserSuiteTable();
+const void* FileFormatSuiteTable();
 
 }  // namespace host
