@@ -1,0 +1,367 @@
+#include "scenario.h"
+
+#include <climits>
+#include <cstdint>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace fwhost {
+namespace {
+
+using nlohmann::json;
+
+// One problem in a scenario, with its place ("setup.apps[1].bit").
+struct Problem : std::runtime_error {
+  Problem(const std::string& place, const std::string& what)
+      : std::runtime_error((place.empty() ? std::string() : place + ": ") + what) {}
+};
+
+std::string TypeName(const json& j) { return j.type_name(); }
+
+// A JSON object whose fields must all be known.
+class Fields {
+ public:
+  Fields(const json& j, std::string place, std::set<std::string> known) : j_(j), place_(std::move(place)) {
+    if (!j.is_object()) throw Problem(place_, "expected an object, found " + TypeName(j));
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!known.count(it.key())) throw Problem(place_, "unknown field '" + it.key() + "'");
+  }
+  bool Has(const char* key) const { return j_.contains(key) && !j_.at(key).is_null(); }
+  bool HasNull(const char* key) const { return j_.contains(key) && j_.at(key).is_null(); }
+  const json& At(const char* key) const { return j_.at(key); }
+  std::string Place(const char* key) const { return place_.empty() ? key : place_ + "." + key; }
+
+  std::string String(const char* key, std::string fallback = {}) const {
+    if (!Has(key)) return fallback;
+    if (!At(key).is_string()) throw Problem(Place(key), "expected a string, found " + TypeName(At(key)));
+    return At(key).get<std::string>();
+  }
+  std::string RequiredString(const char* key) const {
+    if (!Has(key)) throw Problem(place_, "missing field '" + std::string(key) + "'");
+    return String(key);
+  }
+  bool Bool(const char* key, bool fallback) const {
+    if (!Has(key)) return fallback;
+    if (!At(key).is_boolean()) throw Problem(Place(key), "expected true or false, found " + TypeName(At(key)));
+    return At(key).get<bool>();
+  }
+  long long Integer(const char* key, long long fallback) const {
+    if (!Has(key)) return fallback;
+    if (!At(key).is_number_integer()) throw Problem(Place(key), "expected an integer, found " + TypeName(At(key)));
+    return At(key).get<long long>();
+  }
+  const json& Array(const char* key) const {
+    static const json empty = json::array();
+    if (!Has(key)) return empty;
+    if (!At(key).is_array()) throw Problem(Place(key), "expected an array, found " + TypeName(At(key)));
+    return At(key);
+  }
+  Code CodeField(const char* key) const {
+    Code c = 0;
+    if (!Has(key)) throw Problem(place_, "missing field '" + std::string(key) + "'");
+    if (!ParseCode(At(key), &c)) throw Problem(Place(key), "expected a code: a number or four characters");
+    return c;
+  }
+
+ private:
+  const json& j_;
+  std::string place_;
+};
+
+std::string Item(const std::string& place, std::size_t i) { return place + "[" + std::to_string(i) + "]"; }
+
+int AppBit(const json& j, const std::string& place) {
+  static const std::map<std::string, int> labels = {{"Ryx 3", 1}, {"Dax 3", 2}, {"Pellinor 2.0", 4}, {"Dax Pyl", 8}};
+  if (j.is_number_integer()) {
+    int bit = j.get<int>();
+    if (bit == 1 || bit == 2 || bit == 4 || bit == 8) return bit;
+  } else if (j.is_string()) {
+    auto it = labels.find(j.get<std::string>());
+    if (it != labels.end()) return it->second;
+  }
+  throw Problem(place, "expected an application: 1, 2, 4, 8 or one of \"Ryx 3\", \"Dax 3\", \"Pellinor 2.0\", \"Dax Pyl\"");
+}
+
+Step ParseStep(const json& j, const std::string& place) {
+  Step step;
+  step.place = place;
+  if (j.is_string()) {
+    const std::string s = j.get<std::string>();
+    if (s == "startup" || s == "shutdown" || s == "about") {
+      step.caller = "SP Interface";
+      step.selector = s == "startup" ? "Startup" : s == "shutdown" ? "Shutdown" : "About";
+    } else if (s == "unload") {
+      step.kind = Step::Unload;
+    } else if (s == "reload") {
+      step.kind = Step::Reload;
+    } else {
+      throw Problem(place, "unknown step '" + s + "' (startup, shutdown, about, unload, reload, or an object)");
+    }
+    return step;
+  }
+  Fields f(j, place, {"message", "choose", "expect", "nested", "during"});
+  if (f.Has("message") == f.Has("choose"))
+    throw Problem(place, "a step object needs exactly one of 'message' or 'choose'");
+  if (f.Has("message")) {
+    const json& m = f.At("message");
+    if (!m.is_array() || m.size() != 2 || !m[0].is_string() || !m[1].is_string())
+      throw Problem(f.Place("message"), "expected [caller, selector]");
+    step.caller = m[0].get<std::string>();
+    step.selector = m[1].get<std::string>();
+  } else {
+    step.kind = Step::Choose;
+    step.item = f.RequiredString("choose");
+  }
+  if (f.Has("expect")) step.expect = f.CodeField("expect");
+  const json& nested = f.Array("nested");
+  for (std::size_t i = 0; i < nested.size(); ++i)
+    step.nested.push_back(ParseStep(nested[i], Item(f.Place("nested"), i)));
+  step.during = f.String("during");
+  if (!step.nested.empty() && step.during.empty())
+    throw Problem(place, "nested steps need 'during': the host call after which they are played");
+  return step;
+}
+
+void ParseSetup(const json& j, Scenario* s) {
+  Fields f(j, "setup", {"apps", "registry", "settingsFile", "formats", "withhold", "menuGroups", "documents",
+                        "dialogs", "stringLists", "faults"});
+  const json& apps = f.Array("apps");
+  for (std::size_t i = 0; i < apps.size(); ++i) {
+    std::string place = Item("setup.apps", i);
+    Fields a(apps[i], place, {"app", "folder", "standin", "appPath"});
+    if (!a.Has("app")) throw Problem(place, "missing field 'app'");
+    AppSetup app;
+    app.bit = AppBit(a.At("app"), a.Place("app"));
+    app.folder = a.String("folder");
+    app.standin = a.Bool("standin", true);
+    if (a.Has("appPath")) app.appPath = a.String("appPath");
+    s->apps.push_back(app);
+  }
+  const json& registry = f.Array("registry");
+  for (std::size_t i = 0; i < registry.size(); ++i) {
+    std::string place = Item("setup.registry", i);
+    Fields r(registry[i], place, {"key", "value", "string", "terminator", "dword", "bytes"});
+    RegistryValue v;
+    v.key = r.RequiredString("key");
+    v.value = r.String("value", "AppPath");
+    int kinds = r.Has("string") + r.Has("dword") + r.Has("bytes");
+    if (kinds > 1) throw Problem(place, "give one of 'string', 'dword' or 'bytes'");
+    if (r.Has("string")) v.text = r.String("string");
+    v.terminator = r.Bool("terminator", true);
+    if (r.Has("dword")) v.dword = static_cast<std::uint32_t>(r.Integer("dword", 0));
+    if (r.Has("bytes")) {
+      std::vector<std::uint8_t> bytes;
+      for (const json& b : r.Array("bytes")) {
+        if (!b.is_number_integer() || b.get<int>() < 0 || b.get<int>() > 255)
+          throw Problem(r.Place("bytes"), "expected byte values 0..255");
+        bytes.push_back(static_cast<std::uint8_t>(b.get<int>()));
+      }
+      v.bytes = bytes;
+    }
+    s->registry.push_back(v);
+  }
+  if (f.Has("settingsFile")) s->settingsFile = f.String("settingsFile");
+  if (f.Has("formats")) {
+    std::vector<FormatSetup> formats;
+    const json& list = f.Array("formats");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      std::string place = Item("setup.formats", i);
+      Fields ff(list[i], place, {"name", "extension"});
+      FormatSetup fs;
+      if (!ff.HasNull("name")) fs.name = ff.RequiredString("name");
+      fs.extension = ff.RequiredString("extension");
+      formats.push_back(fs);
+    }
+    s->formats = formats;
+  }
+  const json& withhold = f.Array("withhold");
+  for (std::size_t i = 0; i < withhold.size(); ++i) {
+    Fields w(withhold[i], Item("setup.withhold", i), {"suite", "version"});
+    s->withhold.push_back({w.RequiredString("suite"), static_cast<std::int32_t>(w.Integer("version", 0))});
+  }
+  for (std::size_t i = 0; i < f.Array("menuGroups").size(); ++i) {
+    const json& g = f.Array("menuGroups")[i];
+    if (!g.is_string()) throw Problem(Item("setup.menuGroups", i), "expected a group name");
+    s->menuGroups.push_back(g.get<std::string>());
+  }
+  const json& docs = f.Array("documents");
+  for (std::size_t i = 0; i < docs.size(); ++i) {
+    std::string place = Item("setup.documents", i);
+    Fields d(docs[i], place, {"title", "sample", "art", "selected"});
+    DocumentSetup doc;
+    doc.title = d.String("title", "Untitled");
+    if (d.Has("sample")) doc.sample = d.String("sample");
+    const json& art = d.Array("art");
+    for (std::size_t k = 0; k < art.size(); ++k) {
+      std::string ap = Item(d.Place("art"), k);
+      Fields a(art[k], ap, {"shape", "at", "fill", "selected"});
+      ArtSetup as;
+      as.shape = a.RequiredString("shape");
+      for (const json& n : a.Array("at")) {
+        if (!n.is_number()) throw Problem(a.Place("at"), "expected numbers");
+        as.at.push_back(n.get<double>());
+      }
+      as.fill = a.String("fill", "#000000");
+      as.selected = a.Bool("selected", false);
+      doc.art.push_back(as);
+    }
+    for (const json& n : d.Array("selected")) {
+      if (!n.is_number_integer()) throw Problem(d.Place("selected"), "expected art indices");
+      doc.selected.push_back(n.get<int>());
+    }
+    s->documents.push_back(doc);
+  }
+  if (f.Has("dialogs")) {
+    const json& dialogs = f.At("dialogs");
+    if (!dialogs.is_object()) throw Problem("setup.dialogs", "expected an object: dialog name -> actions");
+    for (auto it = dialogs.begin(); it != dialogs.end(); ++it) {
+      std::string place = "setup.dialogs." + it.key();
+      if (!it.value().is_array()) throw Problem(place, "expected a list of actions");
+      std::vector<DialogAction> actions;
+      for (std::size_t i = 0; i < it.value().size(); ++i) {
+        const json& a = it.value()[i];
+        std::string ap = Item(place, i);
+        if (!a.is_object() || a.size() != 1) throw Problem(ap, "expected one of {\"select\": ...}, {\"radio\": id}, {\"check\": on}, {\"press\": id}");
+        std::string kind = a.begin().key();
+        if (kind != "select" && kind != "radio" && kind != "check" && kind != "press")
+          throw Problem(ap, "unknown dialog action '" + kind + "'");
+        actions.push_back({kind, a.begin().value()});
+      }
+      s->dialogs[it.key()] = actions;
+    }
+  }
+  if (f.Has("stringLists")) {
+    const json& lists = f.At("stringLists");
+    if (!lists.is_object()) throw Problem("setup.stringLists", "expected an object: list id -> entries");
+    for (auto it = lists.begin(); it != lists.end(); ++it) {
+      std::string place = "setup.stringLists." + it.key();
+      int id = 0;
+      try {
+        id = std::stoi(it.key());
+      } catch (...) {
+        throw Problem(place, "a list id is a number");
+      }
+      std::vector<std::string> entries;
+      if (!it.value().is_array()) throw Problem(place, "expected a list of strings");
+      for (const json& e : it.value()) {
+        if (!e.is_string()) throw Problem(place, "expected a list of strings");
+        entries.push_back(e.get<std::string>());
+      }
+      s->stringLists[id] = entries;
+    }
+  }
+  const json& faults = f.Array("faults");
+  for (std::size_t i = 0; i < faults.size(); ++i) {
+    std::string place = Item("setup.faults", i);
+    Fields ff(faults[i], place, {"op", "nth", "always", "call", "from", "code"});
+    FaultSetup fs;
+    fs.code = ff.CodeField("code");
+    int kinds = ff.Has("nth") + ff.Bool("always", false) + ff.Has("call") + ff.Has("from");
+    if (kinds != 1) throw Problem(place, "give exactly one of 'nth', 'always', 'call' or 'from'");
+    if (ff.Has("call")) fs.kind = FaultSetup::Call, fs.k = static_cast<std::uint64_t>(ff.Integer("call", 0));
+    if (ff.Has("from")) fs.kind = FaultSetup::From, fs.k = static_cast<std::uint64_t>(ff.Integer("from", 0));
+    if (ff.Has("nth")) fs.kind = FaultSetup::Nth, fs.k = static_cast<std::uint64_t>(ff.Integer("nth", 0));
+    if (ff.Bool("always", false)) fs.kind = FaultSetup::Always;
+    if (fs.kind == FaultSetup::Nth || fs.kind == FaultSetup::Always) fs.op = ff.RequiredString("op");
+    s->faults.push_back(fs);
+  }
+}
+
+void ParseExpect(const json& j, Expectations* e) {
+  Fields f(j, "expect", {"alive", "alerts", "filesExist", "settingsFile", "commandLine"});
+  if (f.Has("alive")) {
+    const json& alive = f.At("alive");
+    if (!alive.is_object()) throw Problem("expect.alive", "expected an object: kind -> count");
+    for (auto it = alive.begin(); it != alive.end(); ++it) {
+      if (!it.value().is_number_unsigned()) throw Problem("expect.alive." + it.key(), "expected a count");
+      e->alive[it.key()] = it.value().get<std::size_t>();
+    }
+  }
+  if (f.Has("alerts")) {
+    std::vector<std::string> alerts;
+    for (const json& a : f.Array("alerts")) {
+      if (!a.is_string()) throw Problem("expect.alerts", "expected alert texts");
+      alerts.push_back(a.get<std::string>());
+    }
+    e->alerts = alerts;
+  }
+  for (const json& p : f.Array("filesExist")) {
+    if (!p.is_string()) throw Problem("expect.filesExist", "expected paths");
+    e->filesExist.push_back(p.get<std::string>());
+  }
+  if (f.Has("settingsFile")) e->settingsFile = f.String("settingsFile");
+  if (f.Has("commandLine")) e->commandLine = f.String("commandLine");
+}
+
+// Line and column of a byte offset, for JSON syntax errors.
+std::string LineColumn(const std::string& text, std::size_t offset) {
+  std::size_t line = 1, column = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') ++line, column = 1;
+    else ++column;
+  }
+  return std::to_string(line) + ":" + std::to_string(column);
+}
+
+}  // namespace
+
+bool ParseCode(const nlohmann::json& value, Code* out) {
+  if (value.is_number_integer()) {
+    long long v = value.get<long long>();
+    if (v < INT32_MIN || v > UINT32_MAX) return false;
+    *out = static_cast<Code>(static_cast<std::uint32_t>(v));
+    return true;
+  }
+  if (value.is_string() && value.get<std::string>().size() == 4) {
+    const std::string s = value.get<std::string>();
+    std::uint32_t c = 0;
+    for (unsigned char ch : s) c = c << 8 | ch;
+    *out = static_cast<Code>(c);
+    return true;
+  }
+  return false;
+}
+
+bool ParseScenario(const std::string& path, const std::string& text, Scenario* out, std::string* error) {
+  *out = Scenario{};
+  out->path = path;
+  json j;
+  try {
+    j = json::parse(text);
+  } catch (const json::parse_error& e) {
+    *error = path + ":" + LineColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": not valid JSON (" +
+             std::string(e.what()).substr(std::string(e.what()).find(':') + 2) + ")";
+    return false;
+  }
+  try {
+    Fields f(j, "", {"description", "setup", "steps", "expect"});
+    out->description = f.String("description");
+    if (f.Has("setup")) ParseSetup(f.At("setup"), out);
+    if (!f.Has("steps")) throw Problem("", "missing field 'steps'");
+    const json& steps = f.Array("steps");
+    for (std::size_t i = 0; i < steps.size(); ++i) out->steps.push_back(ParseStep(steps[i], Item("steps", i)));
+    if (f.Has("expect")) ParseExpect(f.At("expect"), &out->expect);
+  } catch (const Problem& p) {
+    *error = path + ": " + p.what();
+    return false;
+  } catch (const json::exception& e) {
+    *error = path + ": " + e.what();
+    return false;
+  }
+  return true;
+}
+
+bool LoadScenario(const std::string& path, Scenario* out, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = path + ": cannot open the scenario file";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseScenario(path, text.str(), out, error);
+}
+
+}  // namespace fwhost
