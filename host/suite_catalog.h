@@ -23,5 +23,7 @@ const void* FilePathSuiteTable();
 const void* OpaqueSuiteTable();
 const void* ADMBasicSuiteTable();
 const void* UserSuiteTable();
+const void* MenuSuiteTable();
+const void* FoldersSuiteTable();
 
 }  // namespace host

@@ -1,3 +1,4 @@
+#include "plugin/menus/menus.h"
 #include "plugin/shell/globals.h"
 #include "plugin/shell/suites.h"
 #include "sdk/sp_basic.h"
@@ -18,8 +19,7 @@ sdk::Err OnStartup(sdk::HostMessage* message) {
   gGlobals->exportType = 0;
   gGlobals->optimiseCurves = true;
 
-  // Reading the settings and adding the menus join here with their subsystems.
-  return sdk::kNoErr;
+  return AddPluginMenus(message);
 }
 
 sdk::Err OnShutdown(sdk::HostMessage* message) {
