@@ -95,8 +95,8 @@ TEST_F(MenusTest, GoWithAnItemThatIsNeitherCommandRunsNothing) {
   EXPECT_EQ(player.SendMenu("AI Go", nullptr), 0);
   const auto& records = host.transcript().Records();
   for (std::size_t i = before; i < records.size(); ++i) {
-    if (records[i].kind == "call")
-      EXPECT_EQ(records[i].suite, "SP Basic Suite") << "ran " << records[i].suite << ":" << records[i].op;
+    if (records[i].kind != "call") continue;
+    EXPECT_EQ(records[i].suite, "SP Basic Suite") << "ran " << records[i].suite << ":" << records[i].op;
   }
   EXPECT_TRUE(host.alerts().empty());
 }
