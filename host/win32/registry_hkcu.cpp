@@ -128,8 +128,12 @@ bool ScopedRegistry::Store::Set(const std::string& key, const std::string& value
     }
     state_->saved.push_back(std::move(saved));
   }
-  LONG status = RegSetValueExA(h, value.c_str(), 0, type, bytes.empty() ? nullptr : bytes.data(),
-                               static_cast<DWORD>(bytes.size()));
+  // RegSetValueExA counts one more byte for a string whose last byte is not
+  // zero when a zero follows it in memory; a non-zero guard byte keeps the
+  // stored value exactly the bytes given.
+  std::vector<unsigned char> guarded(bytes);
+  guarded.push_back(0xFF);
+  LONG status = RegSetValueExA(h, value.c_str(), 0, type, guarded.data(), static_cast<DWORD>(bytes.size()));
   RegCloseKey(h);
   return status == ERROR_SUCCESS;
 }

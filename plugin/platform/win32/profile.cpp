@@ -1,5 +1,7 @@
 // Profile (INI) files through the real profile-string API.
 #include <windows.h>
+// <windows.h> names its own WriteProfileString a macro; ours is a function.
+#undef WriteProfileString
 
 #include "plugin/platform/last_error.h"
 #include "plugin/platform/platform.h"
