@@ -74,6 +74,13 @@ const ReadCase kReads[] = {
     {"exactly fits", "[General]\r\nKey=123456789\r\n", "General", "Key", "d", 10, "123456789"},
     {"default cut too", kMissing, "General", "Key", "abcdefgh", 4, "abc"},
     {"size 1 gives empty", "[General]\r\nKey=1\r\n", "General", "Key", "d", 1, ""},
+    {"only the first section of a name counts", "[General]\r\nA=1\r\n[Other]\r\n[General]\r\nB=2\r\n",
+     "General", "B", "d", 10, "d"},
+    {"CR line ends", "[General]\rKey=7\rX=1\r", "General", "X", "d", 10, "1"},
+    {"blanks inside brackets", "[ General ]\r\nKey=7\r\n", "General", "Key", "d", 10, "7"},
+    {"last bracket ends the name", "[Gen]eral]\r\nKey=7\r\n", "Gen]eral", "Key", "d", 10, "7"},
+    {"unclosed bracket is no section", "[General\r\nKey=7\r\n", "General", "Key", "d", 10, "d"},
+    {"quoted default loses its quotes", kMissing, "General", "Key", "\"q\"", 10, "q"},
     {"UTF-8 byte-order mark", "\xEF\xBB\xBF[General]\r\nKey=6\r\n", "General", "Key", "d", 10, "6"},
     {"UTF-16 file", Utf16("[General]\r\nKey=7\r\n"), "General", "Key", "d", 10, "7"},
 };

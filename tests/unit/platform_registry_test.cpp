@@ -35,6 +35,7 @@ struct ValueCase {
 const ValueCase kValues[] = {
     {"missing value", std::nullopt, {}, 2, 256, 'x'},
     {"empty string", host::kRegSz, Text(0, true), 0, 1, 'x'},
+    {"empty string unterminated", host::kRegSz, Text(0, false), 0, 0, 'x'},
     {"255 characters", host::kRegSz, Text(255, true), 0, 256, std::nullopt},
     {"255 characters unterminated gets a terminator", host::kRegSz, Text(255, false), 0, 255, '\0'},
     {"256 characters unterminated fill the buffer", host::kRegSz, Text(256, false), 0, 256, std::nullopt},
@@ -43,6 +44,7 @@ const ValueCase kValues[] = {
     {"300 characters terminated", host::kRegSz, Text(300, true), 234, 301, std::nullopt},
     {"dword", host::kRegDword, {0x78, 0x56, 0x34, 0x12}, 0, 4, 'x'},
     {"binary is not terminated", host::kRegBinary, {0x00, 0x01, 0xFE, 0xFF}, 0, 4, 'x'},
+    {"binary too big", host::kRegBinary, Text(300, false), 234, 300, std::nullopt},
 };
 
 class RegistryValue : public ::testing::TestWithParam<ValueCase> {};

@@ -1,9 +1,10 @@
 // Profile (INI) files on POSIX with the rules of the Windows profile-string
 // functions that the plug-in relies on:
 // - section and key names match without regard to (ASCII) case; blanks and
-//   tabs around key names, "=" and values do not count; a section's name is
-//   what stands between "[" and the last "]" of its line;
-// - one pair of matching quotes, double or single, around a value is removed;
+//   tabs around names, "=" and values do not count; a section's name is what
+//   stands between "[" and the last "]" of its line;
+// - one pair of matching quotes, double or single, around a value (or the
+//   default) is removed;
 //   a ";" inside a line is part of the value; a line without "=" is a key
 //   without a value, which reads as the default;
 // - the first of two keys with one name wins, in the first section of the name;
@@ -86,7 +87,7 @@ Parsed ParseLine(const std::string& raw) {
     std::size_t close = text.find_last_of(']');
     if (close != std::string::npos && close > 0) {
       p.kind = Parsed::kSection;
-      p.name = text.substr(1, close - 1);
+      p.name = Trim(text.substr(1, close - 1));
       return p;
     }
   }
@@ -365,7 +366,9 @@ std::uint32_t ReadProfileString(const char* section, const char* key, const char
 
     Profile profile;
     std::uint32_t error = 0;
-    if (Load(posix::ToPosixPath(file), &profile, &error) != LoadResult::kLoaded) return CopyOut(fallback, buffer, size);
+    if (Load(posix::ToPosixPath(file), &profile, &error) != LoadResult::kLoaded) {
+      return CopyOut(Unquoted(fallback), buffer, size);
+    }
 
     std::string wanted = Trim(key);
     SectionRange range{};
