@@ -24,5 +24,7 @@ const void* OpaqueSuiteTable();
 const void* ADMBasicSuiteTable();
 const void* UserSuiteTable();
 const void* FileFormatSuiteTable();
+const void* MenuSuiteTable();
+const void* FoldersSuiteTable();
 
 }  // namespace host
