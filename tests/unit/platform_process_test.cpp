@@ -62,7 +62,9 @@ TEST_F(PlatformProcess, MissingProgramOrFolderGiveTheirWindowsCodes) {
   } cases[] = {
       {Win("Ryx.exe"), 2},
       {Win("no such folder\\Ryx.exe"), 3},
+      {Win("Images"), 5},
   };
+  std::filesystem::create_directories(Local(Win("Images")));
   for (const auto& c : cases) {
     std::string line = "\"" + c.program + "\" \"" + Win("Images\\ai_export.emf") + "\" -opt";
     std::vector<char> buffer(line.begin(), line.end());
