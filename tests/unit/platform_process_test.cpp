@@ -46,12 +46,13 @@ class PlatformProcess : public fwtest::PlatformTest {
 TEST_F(PlatformProcess, QuotedProgramWithBlanksGetsExactlyItsArguments) {
   std::string program = InstallChild();
   std::string line = "\"" + program + "\" \"" + Win("Images\\ai_export.emf") +
-                     "\" -opt -direct \"a  b\" plain \"say \\\"hi\\\"\" \"trail\\\\\" C:\\x\\y.emf a\\\\\\\"b";
+                     "\" -opt -direct \"a  b\" plain \"say \\\"hi\\\"\" \"trail\\\\\" C:\\x\\y.emf a\\\\\\\"b $HOME;x %PATH%";
   std::vector<char> buffer(line.begin(), line.end());
   buffer.push_back('\0');
   ASSERT_TRUE(platform::StartProcess(buffer.data())) << "error " << platform::LastError();
   std::vector<std::string> expected = {Win("Images\\ai_export.emf"), "-opt", "-direct", "a  b", "plain",
-                                       "say \"hi\"", "trail\\", "C:\\x\\y.emf", "a\\\"b"};
+                                       "say \"hi\"", "trail\\", "C:\\x\\y.emf", "a\\\"b",
+                                       "$HOME;x", "%PATH%"};  // no shell sees the line
   EXPECT_EQ(ArgumentsOf(program), expected);
 }
 
@@ -62,7 +63,9 @@ TEST_F(PlatformProcess, MissingProgramOrFolderGiveTheirWindowsCodes) {
   } cases[] = {
       {Win("Ryx.exe"), 2},
       {Win("no such folder\\Ryx.exe"), 3},
+      {Win("Images"), 5},
   };
+  std::filesystem::create_directories(Local(Win("Images")));
   for (const auto& c : cases) {
     std::string line = "\"" + c.program + "\" \"" + Win("Images\\ai_export.emf") + "\" -opt";
     std::vector<char> buffer(line.begin(), line.end());

@@ -31,12 +31,12 @@ std::string Bytes(const char (&text)[N]) {
   return std::string(text, N - 1);
 }
 
-// ASCII text as a UTF-16 little-endian file with its byte-order mark.
-std::string Utf16(const std::string& ascii) {
+// Text as a UTF-16 little-endian file with its byte-order mark.
+std::string Utf16(const std::u16string& text) {
   std::string out = "\xFF\xFE";
-  for (char c : ascii) {
-    out += c;
-    out += '\0';
+  for (char16_t c : text) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>(c >> 8);
   }
   return out;
 }
@@ -82,7 +82,7 @@ const ReadCase kReads[] = {
     {"unclosed bracket is no section", "[General\r\nKey=7\r\n", "General", "Key", "d", 10, "d"},
     {"quoted default loses its quotes", kMissing, "General", "Key", "\"q\"", 10, "q"},
     {"UTF-8 byte-order mark", "\xEF\xBB\xBF[General]\r\nKey=6\r\n", "General", "Key", "d", 10, "6"},
-    {"UTF-16 file", Utf16("[General]\r\nKey=7\r\n"), "General", "Key", "d", 10, "7"},
+    {"UTF-16 file", Utf16(u"[General]\r\nKey=7\r\n"), "General", "Key", "d", 10, "7"},
 };
 
 class ProfileRead : public PlatformTest, public ::testing::WithParamInterface<ReadCase> {};
@@ -180,9 +180,10 @@ TEST_F(ProfileWrite, MissingFolderIsRefused) {
 
 TEST_F(ProfileWrite, Utf16FileStaysUtf16) {
   std::string file = Win("FenwarpSettings.ini");
-  WriteFile(file, Utf16("[General]\r\nKey=7\r\n"));
+  WriteFile(file, Utf16(u"[General]\r\nKey=7\r\nName=\u00e9\u4e2d\U0001F600\r\n"));
   EXPECT_TRUE(platform::WriteProfileString("General", "Key", "9", file.c_str()));
-  EXPECT_EQ(ReadFile(file).substr(0, 4), std::string("\xFF\xFE[\0", 4));
+  EXPECT_EQ(ReadFile(file), Utf16(u"[General]\r\nKey=9\r\nName=\u00e9\u4e2d\U0001F600\r\n"))
+      << "other lines lose nothing";
   char buffer[10];
   platform::ReadProfileString("General", "Key", "d", buffer, sizeof buffer, file.c_str());
   EXPECT_STREQ(buffer, "9");

@@ -1,6 +1,7 @@
 // Registry reads through ScopedRegistry and the platform functions: one table
 // with the same expectations on both builds (on win32, the real registry).
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -107,6 +108,17 @@ TEST(RegistryKeys, MissingKeyIsTwoAndNamesIgnoreCase) {
   EXPECT_EQ(OpenAndClose("Software\\Fenwarp Tests"), 0) << "a key above a created one exists too";
   EXPECT_EQ(ReadString(kKey, "apppath"), "D:\\Emb");
   EXPECT_EQ(ReadString(kKey, "Other"), "<error 2>");
+}
+
+TEST(RegistryKeys, GivenRegistryFileServesTheSameValues) {
+  std::string file = (std::filesystem::temp_directory_path() / "fenwarp-registry-given.txt").string();
+  {
+    host::ScopedRegistry registry(file);
+    ASSERT_TRUE(registry.SetDword(kKey, "Count", 7));
+    ASSERT_TRUE(registry.SetString(kKey, "AppPath", "C:\\Emb"));
+    EXPECT_EQ(ReadString(kKey, "AppPath"), "C:\\Emb");
+  }
+  std::filesystem::remove(file);
 }
 
 TEST(RegistryKeys, ScopeLeavesTheRegistryAsItFoundIt) {

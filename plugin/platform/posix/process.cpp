@@ -10,7 +10,6 @@
 // before the host stays a zombie until the host process ends; that is the
 // price of keeping nothing, and the substitute host is short-lived.
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <csignal>

@@ -172,6 +172,7 @@ std::string ToUtf16(const std::string& text, bool bigEndian) {
         if ((cc & 0xC0) != 0x80) valid = false;
         cp = cp << 6 | (cc & 0x3F);
       }
+      if (cp > 0x10FFFF) valid = false;
     }
     if (!valid) {
       put(c);
