@@ -53,7 +53,9 @@ bool Ledger::RemoveSuite(const std::string& name, std::int32_t version) {
   if (it == suites_.end() || it->second.empty()) return false;
   const void* token = it->second.back();
   it->second.pop_back();
-  return Remove(ObjectKind::Suite, token);
+  // Suite tokens never reach the module, so nothing can be released twice by
+  // token: they are not retired, and a long run of messages leaves no trail.
+  return live_.erase({ObjectKind::Suite, token}) == 1;
 }
 
 std::size_t Ledger::Count(ObjectKind kind) const {

@@ -5,6 +5,12 @@
 namespace host {
 
 std::size_t Transcript::Begin(CallRecord record) {
+  ++seen_;
+  if (!recording_) {
+    scratch_ = std::move(record);
+    scratch_.seq = seen_;
+    return kNotKept;
+  }
   record.seq = records_.size() + 1;
   records_.push_back(std::move(record));
   return records_.size() - 1;

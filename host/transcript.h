@@ -28,9 +28,17 @@ struct CallRecord {
 class Transcript {
  public:
   std::size_t Begin(CallRecord record);
-  CallRecord& At(std::size_t index) { return records_[index]; }
+  CallRecord& At(std::size_t index) { return index == kNotKept ? scratch_ : records_[index]; }
   const std::vector<CallRecord>& Records() const { return records_; }
   void Clear() { records_.clear(); }
+
+  // Recording is on by default. A real host keeps no record of the calls, so
+  // a run that measures what the module costs switches it off: records are
+  // then no longer kept (and no longer grow with a long run), only counted.
+  void SetRecording(bool on) { recording_ = on; }
+  bool recording() const { return recording_; }
+  // Every record begun, kept or not.
+  std::uint64_t Seen() const { return seen_; }
 
   // Only the records of one operation ("AddMenuItem") or "suite:op".
   std::vector<const CallRecord*> Of(const std::string& op) const;
@@ -42,7 +50,11 @@ class Transcript {
   bool WriteJsonLines(const std::string& path) const;
 
  private:
+  static constexpr std::size_t kNotKept = static_cast<std::size_t>(-1);
   std::vector<CallRecord> records_;
+  CallRecord scratch_;  // what an unkept record is written into
+  bool recording_ = true;
+  std::uint64_t seen_ = 0;
 };
 
 }  // namespace host

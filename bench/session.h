@@ -1,0 +1,57 @@
+// What the measured cases run in: the installed applications, the settings
+// file, and one host session with the module (or the floor) loaded.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/host.h"
+#include "host/module.h"
+#include "host/player.h"
+#include "host/registry.h"
+
+namespace fwbench {
+
+// For the whole run: four embroidery applications in the registry and a
+// settings file that names the second one. Also keeps both modules mapped, so
+// a session's load is a reference count rather than a fresh dlopen.
+class Environment {
+ public:
+  Environment();
+  ~Environment();
+  const std::string& settingsFolder() const { return folder_; }
+  static std::string ModulePath();
+  static std::string FloorPath();
+
+ private:
+  host::ScopedRegistry registry_;
+  std::string folder_;
+  host::Module keepModule_;
+  host::Module keepFloor_;
+};
+
+// One run of the host: a fresh Host with its settings folder set, the given
+// module loaded. The transcript is off unless asked for: a real host keeps
+// none, and a long run must not grow.
+class Session {
+ public:
+  Session(const Environment& env, const std::string& modulePath, bool recordTranscript = false);
+  ~Session();
+
+  host::Host host;
+  host::Player player{host};
+
+  // Start-up; afterwards `sendItem` is the plug-in's send item (null for the floor).
+  sdk::Err Startup();
+  sdk::Err Shutdown() { return player.Send("SP Interface", "Shutdown"); }
+  // What the host sends before it shows the submenu: the cheapest routed message.
+  sdk::Err MenuUpdate() { return player.SendMenu("AI Update", sendItem); }
+
+  sdk::MenuItemHandle sendItem = nullptr;
+};
+
+// Aborts the run with `what` when `ok` is false: a figure taken from a run
+// that went wrong would be a false figure.
+void Require(bool ok, const std::string& what);
+
+}  // namespace fwbench
