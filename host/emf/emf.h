@@ -43,14 +43,32 @@ struct Bounds {
 
 // Writes `art` in document coordinates (points, y growing downwards) as an
 // EMF file. False with `error` set on failure.
+//
+// The file keeps the document's coordinates: one logical unit is 1/kUnitsPerPoint
+// of a point, the origin is the document's origin, and the mapping to the
+// reference device is anisotropic so that a point measures a point when the
+// file is played. The frame is the tight box of the art (strokes included)
+// in 0.01 mm. Each painted path is one BEGINPATH..ENDPATH bracket, drawn with
+// a solid brush of its fill colour (one brush per filled path, made in art
+// order) and a solid pen of its stroke colour and width; a path with neither
+// fill nor stroke leaves no ink and is not written. Coordinates that are not
+// finite or lie beyond kMaxCoordinate points are refused.
+constexpr int kUnitsPerPoint = 100;
+constexpr double kMaxCoordinate = 1.0e6;
 bool Write(const std::string& path, const std::vector<PathArt>& art, std::string* error);
 
 // What an EMF file holds, read back through GDI (Windows) or an independent
 // record parser (Linux).
+struct Size {
+  std::int32_t cx = 0, cy = 0;
+};
 struct Summary {
   std::uint32_t records = 0;     // every record, header and EOF included
-  std::uint32_t paths = 0;       // BEGINPATH..ENDPATH brackets
+  std::uint32_t paths = 0;       // BEGINPATH records
   Bounds bounds;                 // the header's bounds, in device units
+  Bounds frame;                  // the header's frame, in 0.01 mm
+  Size device;                   // reference device size in pixels ...
+  Size millimeters;              // ... and in millimetres
   std::vector<Colour> fills;     // colours of the solid brushes created, in order
 };
 bool Read(const std::string& path, Summary* summary, std::string* error);

@@ -1,0 +1,49 @@
+// The GDI metafile API for both builds: gdi32 on Windows, libEMF (which
+// exposes the same functions) on Linux. Only the EMF sources include this;
+// the rest of the host never sees the Windows types it brings along.
+#pragma once
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <libEMF/emf.h>
+#undef min
+#undef max
+#endif
+
+namespace host::emf::gdi {
+
+// Handles are pointers in gdi32 and integers in libEMF; `HDC{}` and
+// `HGDIOBJ{}` are the null handle of both.
+
+// One pen or brush selected into a metafile context while it lives. It puts
+// the previous object back first and then deletes the object when it made it
+// (`owned`; stock objects are never deleted), so nothing is deleted while
+// selected.
+class SelectedObject {
+ public:
+  SelectedObject(HDC dc, HGDIOBJ object, bool owned) : dc_(dc), object_(object), owned_(owned) {
+    if (object_ != HGDIOBJ{}) previous_ = SelectObject(dc_, object_);
+  }
+  ~SelectedObject() {
+    if (previous_ != HGDIOBJ{}) SelectObject(dc_, previous_);
+    if (object_ != HGDIOBJ{} && owned_) DeleteObject(object_);
+  }
+  SelectedObject(const SelectedObject&) = delete;
+  SelectedObject& operator=(const SelectedObject&) = delete;
+  bool ok() const { return object_ != HGDIOBJ{} && previous_ != HGDIOBJ{}; }
+
+ private:
+  HDC dc_;
+  HGDIOBJ object_;
+  bool owned_;
+  HGDIOBJ previous_{};
+};
+
+}  // namespace host::emf::gdi

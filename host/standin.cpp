@@ -1,0 +1,178 @@
+#include "host/standin.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <thread>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+namespace fs = std::filesystem;
+
+namespace host {
+
+std::string StandinAppBuildPath() {
+#ifdef FENWARP_STANDIN_APP
+  return FENWARP_STANDIN_APP;
+#else
+  return {};
+#endif
+}
+
+std::string InstallStandinApp(const std::string& folder, const std::string& exeName, std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  std::error_code ec;
+  fs::path target = fs::path(folder) / exeName;
+  fs::create_directories(folder, ec);
+  if (!ec) fs::remove(ReceiptPath(target.string()), ec);
+  if (!ec) fs::copy_file(StandinAppBuildPath(), target, fs::copy_options::overwrite_existing, ec);
+  if (ec) {
+    *error = "cannot install the stand-in application as '" + target.string() + "': " + ec.message();
+    return {};
+  }
+  return target.string();
+}
+
+std::string ReceiptPath(const std::string& exePath) { return exePath + ".receipt.json"; }
+
+bool ReadReceipt(const std::string& exePath, nlohmann::json* receipt, std::string* error) {
+  std::string path = ReceiptPath(exePath);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "no receipt at '" + path + "'";
+    return false;
+  }
+  nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    *error = "the receipt at '" + path + "' is not a JSON object";
+    return false;
+  }
+  *receipt = std::move(parsed);
+  return true;
+}
+
+bool WaitForReceipt(const std::string& exePath, int timeoutMs, nlohmann::json* receipt, std::string* error) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  // The application renames a finished receipt into place, so one that
+  // exists is complete.
+  while (!fs::exists(ReceiptPath(exePath)) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return ReadReceipt(exePath, receipt, error);
+}
+
+std::vector<std::string> SplitCommandLine(const std::string& line) {
+  std::vector<std::string> args;
+  std::size_t i = 0, n = line.size();
+  auto blank = [&](std::size_t k) { return k < n && (line[k] == ' ' || line[k] == '\t'); };
+
+  // The program name knows no escapes: quotes only group.
+  std::string program;
+  if (i < n && line[i] == '"') {
+    ++i;
+    while (i < n && line[i] != '"') program += line[i++];
+    if (i < n) ++i;
+  } else {
+    while (i < n && !blank(i)) program += line[i++];
+  }
+  args.push_back(program);
+
+  for (;;) {
+    while (blank(i)) ++i;
+    if (i >= n) break;
+    std::string arg;
+    bool quoted = false;
+    while (i < n && (quoted || !blank(i))) {
+      if (line[i] == '\\') {
+        std::size_t slashes = 0;
+        while (i < n && line[i] == '\\') ++slashes, ++i;
+        if (i < n && line[i] == '"') {
+          arg.append(slashes / 2, '\\');
+          if (slashes % 2) arg += line[i++];  // an escaped quote
+        } else {
+          arg.append(slashes, '\\');
+        }
+      } else if (line[i] == '"') {
+        if (quoted && i + 1 < n && line[i + 1] == '"') {
+          arg += '"';  // "" inside quotes is one quote
+          i += 2;
+        } else {
+          quoted = !quoted;
+          ++i;
+        }
+      } else {
+        arg += line[i++];
+      }
+    }
+    args.push_back(arg);
+  }
+  return args;
+}
+
+int RunCommandLine(const std::string& commandLine, std::string* error, int timeoutMs) {
+  std::string ignored;
+  if (!error) error = &ignored;
+#ifdef _WIN32
+  std::vector<char> line(commandLine.begin(), commandLine.end());
+  line.push_back('\0');
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    *error = "cannot start " + commandLine + " (system error " + std::to_string(GetLastError()) + ")";
+    return -1;
+  }
+  DWORD waited = WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeoutMs));
+  DWORD code = 0;
+  bool ended = waited == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, &code);
+  if (!ended) TerminateProcess(process.hProcess, 1);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  if (!ended) {
+    *error = commandLine + " did not end within " + std::to_string(timeoutMs) + " ms";
+    return -1;
+  }
+  return static_cast<int>(code);
+#else
+  std::vector<std::string> args = SplitCommandLine(commandLine);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) {
+    *error = "cannot start " + commandLine + ": " + std::generic_category().message(rc);
+    return -1;
+  }
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  int status = 0;
+  pid_t done = 0;
+  while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    *error = commandLine + " did not end within " + std::to_string(timeoutMs) + " ms";
+    return -1;
+  }
+  if (done < 0 || !WIFEXITED(status)) {
+    *error = commandLine + " did not exit normally";
+    return -1;
+  }
+  return WEXITSTATUS(status);
+#endif
+}
+
+}  // namespace host

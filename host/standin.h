@@ -1,0 +1,40 @@
+// The stand-in embroidery application, as tests and the demo use it: install
+// copies under the four executable names into sandbox application folders,
+// start a command line the way the module does, and read back the receipt
+// the application writes next to itself (docs/standin-app.md).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace host {
+
+// The stand-in application as built.
+std::string StandinAppBuildPath();
+
+// Copies the stand-in application to `folder`/`exeName` (making the folder,
+// replacing an earlier copy and its receipt) and answers the copy's full path;
+// empty with `error` set on failure.
+std::string InstallStandinApp(const std::string& folder, const std::string& exeName, std::string* error = nullptr);
+
+// "<executable path>.receipt.json": four copies in one folder never collide.
+std::string ReceiptPath(const std::string& exePath);
+
+// The receipt of the copy at `exePath`. ReadReceipt answers at once;
+// WaitForReceipt waits up to `timeoutMs` for the receipt to appear, for
+// callers that, like the module, do not wait for the application.
+bool ReadReceipt(const std::string& exePath, nlohmann::json* receipt, std::string* error);
+bool WaitForReceipt(const std::string& exePath, int timeoutMs, nlohmann::json* receipt, std::string* error);
+
+// The arguments a Windows program sees for `commandLine`: the program name
+// up to the closing quote (or the first blank), then the C runtime's rules
+// for quotes and backslashes.
+std::vector<std::string> SplitCommandLine(const std::string& commandLine);
+
+// Starts the program the command line names and waits for it: the exit code,
+// or -1 with `error` set when it cannot be started or does not end in time.
+int RunCommandLine(const std::string& commandLine, std::string* error, int timeoutMs = 60000);
+
+}  // namespace host

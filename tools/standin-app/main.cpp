@@ -1,0 +1,74 @@
+// standin-app: stands in for an embroidery application. It reads the EMF
+// file named by its first argument, writes a receipt next to itself
+// ("<executable>.receipt.json", docs/standin-app.md) and ends: 0 when it was
+// given a file argument, 2 when not, 3 when it cannot write the receipt.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "receipt.h"
+
+namespace {
+
+std::string OwnPath(const char* argv0) {
+#ifdef _WIN32
+  char path[MAX_PATH * 4];
+  DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  if (n > 0 && n < sizeof path) return std::string(path, n);
+#else
+  std::error_code ec;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) return self.string();
+#endif
+  return argv0;
+}
+
+// Written beside and then renamed over the receipt, so a reader that finds
+// the receipt finds all of it.
+bool WriteReceipt(const std::string& path, const nlohmann::json& receipt) {
+  std::string partial = path + ".partial";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out << receipt.dump(2) << '\n';
+    if (!out.flush()) return false;
+  }
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  std::filesystem::rename(partial, path, ec);
+  return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  std::string program = OwnPath(argc > 0 ? argv[0] : "standin-app");
+#ifdef _WIN32
+  std::string commandLine = GetCommandLineA();
+  const char* source = "GetCommandLineA";
+#else
+  std::string commandLine = standin::JoinCommandLine(args);
+  const char* source = "argv";
+#endif
+  std::error_code ec;
+  std::string cwd = std::filesystem::current_path(ec).string();
+  nlohmann::json receipt = standin::MakeReceipt(program, commandLine, source, args, cwd);
+  std::string receiptPath = program + ".receipt.json";
+  if (!WriteReceipt(receiptPath, receipt)) {
+    std::fprintf(stderr, "standin-app: cannot write %s\n", receiptPath.c_str());
+    return 3;
+  }
+  return argc > 1 ? 0 : 2;
+}
