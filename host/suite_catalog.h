@@ -23,6 +23,11 @@ const void* FilePathSuiteTable();
 const void* OpaqueSuiteTable();
 const void* ADMBasicSuiteTable();
 const void* UserSuiteTable();
+const void* ActionManagerSuiteTable();
+const void* DocumentSuiteTable();
+const void* DocumentListSuiteTable();
+const void* ArtSetSuiteTable();
+const void* ArtSuiteTable();
 const void* FileFormatSuiteTable();
 
 }  // namespace host
