@@ -34,6 +34,12 @@ nlohmann::json EntryJson(const ParamEntry& e) {
   return j;
 }
 
+const ActionManager::Block* ActionManager::Find(const void* ref) const {
+  Host* host = Host::CurrentOrNull();
+  if (ref == nullptr || host == nullptr || !host->ledger().IsAlive(ObjectKind::ParamBlock, ref)) return nullptr;
+  return static_cast<const Block*>(ref);
+}
+
 namespace {
 
 constexpr const char* kSuite = sdk::ActionManagerSuite::kName;

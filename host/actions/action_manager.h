@@ -61,6 +61,8 @@ class ActionManager : public Component {
   };
 
   std::deque<Block>& blocks() { return blocks_; }
+  // The live block behind `ref`, or null.
+  const Block* Find(const void* ref) const;
   // Every action played, in order.
   const std::vector<Play>& plays() const { return plays_; }
   std::vector<Play>& mutablePlays() { return plays_; }
