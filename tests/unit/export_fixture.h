@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,12 +70,20 @@ inline std::vector<std::string> Keys(const std::vector<host::ParamEntry>& entrie
   return keys;
 }
 
-// Strings, paths, parameter blocks and art sets the module still holds.
-inline std::string Leftovers(host::Host& h) {
+// Strings, paths, parameter blocks and art sets alive now that were not when
+// `before` was taken (the test's own objects stay out of the count).
+using LedgerMark = std::set<const void*>;
+inline LedgerMark Mark(host::Host& h) {
+  LedgerMark mark;
+  for (const auto& e : h.ledger().Live()) mark.insert(e.handle);
+  return mark;
+}
+inline std::string Leftovers(host::Host& h, const LedgerMark& before = {}) {
   std::string out;
   for (auto kind : {host::ObjectKind::UnicodeString, host::ObjectKind::FilePath, host::ObjectKind::ParamBlock,
                     host::ObjectKind::ArtSet})
-    for (const auto& e : h.ledger().Live(kind)) out += std::string(host::KindName(kind)) + " " + e.detail + "; ";
+    for (const auto& e : h.ledger().Live(kind))
+      if (before.count(e.handle) == 0) out += std::string(host::KindName(kind)) + " " + e.detail + "; ";
   return out;
 }
 
