@@ -87,17 +87,25 @@ inline std::string Leftovers(host::Host& h, const LedgerMark& before = {}) {
   return out;
 }
 
-// Host calls in order, without the making and releasing of blocks, strings
-// and paths.
-inline std::vector<std::string> DocumentCalls(host::Host& h) {
+// Host calls from transcript record `from` on, without the making and
+// releasing of blocks, strings and paths: "play <action ID>" for a play,
+// "put <key>" for a block entry, else the operation's name.
+inline std::vector<std::string> DocumentCalls(host::Host& h, std::size_t from = 0) {
   std::vector<std::string> out;
-  for (const auto& r : h.transcript().Records()) {
+  const auto& records = h.transcript().Records();
+  for (std::size_t i = from; i < records.size(); ++i) {
+    const auto& r = records[i];
     if (r.kind != "call") continue;
     if (r.suite == "AI Unicode String Suite" || r.suite == "AI File Path Suite" || r.suite == "SP Blocks Suite" ||
         r.suite == "SP Basic Suite")
       continue;
     if (r.op == "NewParamBlock" || r.op == "DisposeParamBlock") continue;
-    out.push_back(r.op);
+    if (r.op == "PlayActionEvent")
+      out.push_back("play " + r.args.value("action", std::string()));
+    else if (r.op.rfind("Set", 0) == 0 && r.args.contains("key"))
+      out.push_back("put " + r.args["key"].get<std::string>());
+    else
+      out.push_back(r.op);
   }
   return out;
 }
