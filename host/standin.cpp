@@ -49,6 +49,8 @@ std::string InstallStandinApp(const std::string& folder, const std::string& exeN
 std::string ReceiptPath(const std::string& exePath) { return exePath + ".receipt.json"; }
 
 bool ReadReceipt(const std::string& exePath, nlohmann::json* receipt, std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
   std::string path = ReceiptPath(exePath);
   std::ifstream in(path, std::ios::binary);
   if (!in) {

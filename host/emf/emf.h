@@ -48,7 +48,7 @@ struct Bounds {
 // of a point, the origin is the document's origin, and the mapping to the
 // reference device is anisotropic so that a point measures a point when the
 // file is played. The frame is the tight box of the art (strokes included)
-// in 0.01 mm. Each painted path is one BEGINPATH..ENDPATH bracket, drawn with
+// in 0.01 mm, the header's bounds the same box in reference-device pixels. Each painted path is one BEGINPATH..ENDPATH bracket, drawn with
 // a solid brush of its fill colour (one brush per filled path, made in art
 // order) and a solid pen of its stroke colour and width; a path with neither
 // fill nor stroke leaves no ink and is not written. Coordinates that are not

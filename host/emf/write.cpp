@@ -153,6 +153,23 @@ bool MapPoints(HDC dc) {
          SetPolyFillMode(dc, WINDING) != 0;
 }
 
+// The header's bounds: the art's box in pixels of the reference device,
+// inclusive. GDI keeps these itself, but Wine's metafile driver maps the
+// bounds of filled and stroked paths from logical to device units twice, so
+// the writer puts the box it knows into the finished file.
+bool PutBounds(const std::string& path, const Box& box, double pxPerPointX, double pxPerPointY) {
+  std::int32_t v[4] = {static_cast<std::int32_t>(std::floor(box.left * pxPerPointX)),
+                       static_cast<std::int32_t>(std::floor(box.top * pxPerPointY)),
+                       static_cast<std::int32_t>(std::ceil(box.right * pxPerPointX)),
+                       static_cast<std::int32_t>(std::ceil(box.bottom * pxPerPointY))};
+  std::uint8_t bytes[16];
+  for (int i = 0; i < 16; ++i) bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v[i / 4]) >> (8 * (i % 4)));
+  std::FILE* f = std::fopen(path.c_str(), "r+b");
+  if (!f) return false;
+  bool ok = std::fseek(f, 8, SEEK_SET) == 0 && std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
+  return std::fclose(f) == 0 && ok;
+}
+
 bool SamePoint(Point a, Point b) { return a.x == b.x && a.y == b.y; }
 
 bool DrawPath(HDC dc, const PathArt& a) {
@@ -200,7 +217,8 @@ bool Write(const std::string& path, const std::vector<PathArt>& art, std::string
 
   // Nothing painted: a one-point frame at the origin keeps the file valid.
   Box box = ArtBox(art);
-  if (box.empty) box = Box{0, 0, 1, 1, false};
+  const bool painted = !box.empty;
+  if (!painted) box = Box{0, 0, 1, 1, false};
   RECT frame{static_cast<LONG>(std::floor(box.left * kHundredthsMmPerPoint)),
              static_cast<LONG>(std::floor(box.top * kHundredthsMmPerPoint)),
              static_cast<LONG>(std::ceil(box.right * kHundredthsMmPerPoint)),
@@ -215,6 +233,8 @@ bool Write(const std::string& path, const std::vector<PathArt>& art, std::string
   }
   bool ok = MapPoints(recorder.dc());
   if (!ok) *error = "the reference device refused the point mapping";
+  const double pxPerPointX = 25.4 / 72 * GetDeviceCaps(recorder.dc(), HORZRES) / GetDeviceCaps(recorder.dc(), HORZSIZE);
+  const double pxPerPointY = 25.4 / 72 * GetDeviceCaps(recorder.dc(), VERTRES) / GetDeviceCaps(recorder.dc(), VERTSIZE);
   for (std::size_t i = 0; ok && i < art.size(); ++i) {
     if (!Painted(art[i])) continue;
     ok = DrawPath(recorder.dc(), art[i]);
@@ -223,6 +243,10 @@ bool Write(const std::string& path, const std::vector<PathArt>& art, std::string
   if (!recorder.Finish() && ok) {
     ok = false;
     *error = "cannot finish the EMF file '" + path + "'" + LastError();
+  }
+  if (ok && painted && !PutBounds(path, box, pxPerPointX, pxPerPointY)) {
+    ok = false;
+    *error = "cannot complete the header of '" + path + "'";
   }
   if (!ok) std::remove(path.c_str());  // a half-recorded file is no picture
   return ok;

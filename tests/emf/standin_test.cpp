@@ -1,0 +1,98 @@
+// The stand-in embroidery application, installed under the real executable
+// names, started with a command line the way the module starts it.
+#include <filesystem>
+#include <fstream>
+
+#include "emf_fixture.h"
+#include "host/standin.h"
+
+namespace fwtest {
+namespace {
+
+class StandinAppTest : public SandboxTest {
+ protected:
+  std::string Install(const std::string& folder, const std::string& exeName) {
+    std::string error;
+    std::string exe = host::InstallStandinApp(In(folder), exeName, &error);
+    EXPECT_FALSE(exe.empty()) << error;
+    return exe;
+  }
+  nlohmann::json Run(const std::string& exe, const std::string& line, int expectedExit) {
+    std::string error;
+    EXPECT_EQ(host::RunCommandLine(line, &error), expectedExit) << line << ": " << error;
+    nlohmann::json receipt;
+    EXPECT_TRUE(host::ReadReceipt(exe, &receipt, &error)) << error;
+    return receipt;
+  }
+};
+
+TEST_F(StandinAppTest, ReceiptHoldsTheCommandLineSwitchesAndWhatTheFileHolds) {
+  std::string exe = Install("Emb Apps", "Ryx.exe");
+  std::string emf = In("Emb Apps/Images/ai_export.emf");
+  std::filesystem::create_directories(In("Emb Apps/Images"));
+  std::string error;
+  ASSERT_TRUE(host::emf::Write(emf, ThreeShapes(), &error)) << error;
+
+  std::string line = "\"" + exe + "\" \"" + emf + "\" -opt -wizard";
+  nlohmann::json r = Run(exe, line, 0);
+  EXPECT_EQ(r["commandLine"], line);
+  EXPECT_EQ(r["arguments"], (nlohmann::json{emf, "-opt", "-wizard"}));
+  EXPECT_EQ(r["switches"], (nlohmann::json{"-opt", "-wizard"}));
+  EXPECT_EQ(r["file"], emf);
+  EXPECT_EQ(r["emf"]["exists"], true);
+  EXPECT_EQ(r["emf"]["size"], std::filesystem::file_size(emf));
+  EXPECT_EQ(r["emf"]["paths"], 3);
+  EXPECT_EQ(r["emf"]["fills"], (nlohmann::json{"#FF0000", "#00FF00", "#0000FF"}));
+  EXPECT_TRUE(std::filesystem::equivalent(r["program"].get<std::string>(), exe)) << r["program"];
+}
+
+TEST_F(StandinAppTest, CopiesUnderDifferentNamesKeepTheirOwnReceipts) {
+  std::string ryx = Install("Apps", "Ryx.exe");
+  std::string dax = Install("Apps", "DaxPyl.exe");
+  Run(ryx, "\"" + ryx + "\" \"" + In("first.emf") + "\" -direct", 0);
+  Run(dax, "\"" + dax + "\" \"" + In("second.emf") + "\"", 0);
+
+  nlohmann::json first, second;
+  std::string error;
+  ASSERT_TRUE(host::ReadReceipt(ryx, &first, &error)) << error;
+  ASSERT_TRUE(host::ReadReceipt(dax, &second, &error)) << error;
+  EXPECT_EQ(first["file"], In("first.emf"));
+  EXPECT_EQ(first["switches"], nlohmann::json{"-direct"});
+  EXPECT_EQ(second["file"], In("second.emf"));
+  EXPECT_EQ(second["switches"], nlohmann::json::array());
+}
+
+TEST_F(StandinAppTest, ReceiptSaysWhatWasWrongWithTheFile) {
+  std::string exe = Install("App", "Pellinor2.exe");
+  std::ofstream(In("garbage.emf"), std::ios::binary) << "this is no metafile, only some text of no use";
+
+  nlohmann::json none = Run(exe, "\"" + exe + "\"", 2);
+  EXPECT_EQ(none["file"], nullptr);
+  EXPECT_EQ(none["error"], "no file argument");
+
+  nlohmann::json missing = Run(exe, "\"" + exe + "\" \"" + In("absent.emf") + "\" -opt", 0);
+  EXPECT_EQ(missing["emf"]["exists"], false);
+  EXPECT_FALSE(missing["emf"].contains("paths"));
+
+  nlohmann::json garbage = Run(exe, "\"" + exe + "\" \"" + In("garbage.emf") + "\" -bogus", 0);
+  EXPECT_EQ(garbage["emf"]["exists"], true);
+  EXPECT_NE(garbage["emf"]["error"].get<std::string>().find("not a valid EMF file"), std::string::npos);
+  EXPECT_EQ(garbage["unknownArguments"], nlohmann::json{"-bogus"});
+}
+
+TEST(CommandLine, SplitsByTheWindowsRules) {
+  const struct {
+    const char* line;
+    std::vector<std::string> argv;
+  } cases[] = {
+      {R"("C:\Emb Apps\Ryx.exe" "C:\Emb Apps\Images\ai_export.emf" -opt -direct)",
+       {R"(C:\Emb Apps\Ryx.exe)", R"(C:\Emb Apps\Images\ai_export.emf)", "-opt", "-direct"}},
+      {R"(C:\Ryx.exe   a	b)", {R"(C:\Ryx.exe)", "a", "b"}},
+      {R"("C:\dir\" x a\\b a\\\"b "c d\\" "")", {R"(C:\dir\)", "x", R"(a\\b)", R"(a\"b)", R"(c d\)", ""}},
+      {R"(p "say ""hi""" x"y z"w)", {"p", R"(say "hi")", "xy zw"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::SplitCommandLine(c.line), c.argv) << c.line;
+}
+
+}  // namespace
+}  // namespace fwtest
