@@ -2,6 +2,7 @@
 // that both measure the very same work.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,5 +30,9 @@ struct CaseInfo {
 
 const std::vector<CaseInfo>& Cases();
 const CaseInfo* FindCase(const std::string& name);
+
+// The host calls one send makes with `selected` objects selected, by
+// "suite:operation", from the transcript.
+std::map<std::string, int> HostCallsOfOneSend(Environment& env, int selected);
 
 }  // namespace fwbench

@@ -53,5 +53,11 @@ TEST(Transcript, OffKeepsNoRecordsButCountsThem) {
   EXPECT_EQ(s.host.transcript().Seen(), 2u * (1 + 49));
 }
 
+TEST(Send, MakesTheSameHostCallsWhateverTheSelection) {
+  std::map<std::string, int> one = HostCallsOfOneSend(Env(), 1);
+  EXPECT_EQ(one["AI Action Manager Suite:PlayActionEvent"], 4) << "new document, copy, paste, export";
+  EXPECT_EQ(one, HostCallsOfOneSend(Env(), 1000));
+}
+
 }  // namespace
 }  // namespace fwbench

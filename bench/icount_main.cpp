@@ -3,6 +3,7 @@
 // run are not counted. Outside valgrind the requests do nothing.
 //
 //   valgrind --tool=callgrind --collect-atstart=no fenwarp_icount CASE N
+//   fenwarp_icount --calls SELECTED     host calls of one send, by operation
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,17 @@
 #include "bench/cases.h"
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--calls") {
+    // The host calls of one send by operation, then their total.
+    fwbench::Environment env;
+    int total = 0;
+    for (const auto& [op, n] : fwbench::HostCallsOfOneSend(env, std::atoi(argv[2]))) {
+      std::printf("%s\t%d\n", op.c_str(), n);
+      total += n;
+    }
+    std::printf("total\t%d\n", total);
+    return 0;
+  }
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s CASE RUNS\ncases:", argv[0]);
     for (const auto& c : fwbench::Cases()) std::fprintf(stderr, " %s", c.name.c_str());

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "host/folders.h"
@@ -17,6 +18,7 @@ namespace fs = std::filesystem;
 
 const char* const kAppKeys[] = {"Software\\Talvenor\\Ryx 3.0", "Software\\Quenlar\\Quenlar Dax",
                                 "Software\\Talvenor\\Pellinor 2.0", "Software\\Quenlar\\Quenlar Dax - Pyl"};
+const char* const kAppPrograms[] = {"Ryx.exe", "Dax.exe", "Pellinor2.exe", "DaxPyl.exe"};
 
 }  // namespace
 
@@ -29,12 +31,24 @@ void Require(bool ok, const std::string& what) {
 std::string Environment::ModulePath() { return host::Module::DefaultPath(); }
 std::string Environment::FloorPath() { return FENWARP_FLOOR_MODULE; }
 
+std::string Environment::TargetFile() const { return (fs::path(root_) / "app1" / "Images" / "ai_export.emf").string(); }
+
+void ReapStartedApplications() {
+  while (::waitpid(-1, nullptr, 0) > 0) {
+  }
+}
+
 Environment::Environment() {
+  root_ = (fs::temp_directory_path() / ("fenwarp-bench-" + std::to_string(::getpid()))).string();
   for (int row = 0; row < 4; ++row) {
-    fs::path app = fs::temp_directory_path() / ("fenwarp-bench-app" + std::to_string(row));
+    // Each application is a program that ends at once: a send starts it for
+    // real, and the run waits for it afterwards, untimed.
+    fs::path app = fs::path(root_) / ("app" + std::to_string(row));
+    fs::create_directories(app / "Images");
+    fs::create_symlink("/bin/true", app / kAppPrograms[row]);
     Require(registry_.SetString(kAppKeys[row], "AppPath", app.string()), "registry refused an application");
   }
-  folder_ = (fs::temp_directory_path() / ("fenwarp-bench-settings-" + std::to_string(::getpid()))).string();
+  folder_ = (fs::path(root_) / "settings").string();
   fs::create_directories(folder_);
   std::ofstream(fs::path(folder_) / "FenwarpSettings.ini", std::ios::binary)
       << "[General]\r\nEmbAppType=2\r\nExportType=1\r\nOptimiseCurves=1\r\n";
@@ -45,7 +59,7 @@ Environment::Environment() {
 
 Environment::~Environment() {
   std::error_code ec;
-  fs::remove_all(folder_, ec);
+  fs::remove_all(root_, ec);
 }
 
 Session::Session(const Environment& env, const std::string& modulePath, bool recordTranscript) {

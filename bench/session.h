@@ -20,11 +20,14 @@ class Environment {
   Environment();
   ~Environment();
   const std::string& settingsFolder() const { return folder_; }
+  // The hand-over file of the selected application (the second one).
+  std::string TargetFile() const;
   static std::string ModulePath();
   static std::string FloorPath();
 
  private:
   host::ScopedRegistry registry_;
+  std::string root_;
   std::string folder_;
   host::Module keepModule_;
   host::Module keepFloor_;
@@ -46,6 +49,7 @@ class Session {
   sdk::Err Shutdown() { return player.Send("SP Interface", "Shutdown"); }
   // What the host sends before it shows the submenu: the cheapest routed message.
   sdk::Err MenuUpdate() { return player.SendMenu("AI Update", sendItem); }
+  sdk::Err Send() { return player.SendMenu("AI Go", sendItem); }
 
   sdk::MenuItemHandle sendItem = nullptr;
 };
@@ -53,5 +57,9 @@ class Session {
 // Aborts the run with `what` when `ok` is false: a figure taken from a run
 // that went wrong would be a false figure.
 void Require(bool ok, const std::string& what);
+
+// Waits for the applications the module started; a host process reaps its
+// children, and a long run must not pile them up.
+void ReapStartedApplications();
 
 }  // namespace fwbench

@@ -1,12 +1,14 @@
 #include "host/actions/action_manager.h"
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 
 #include "host/documents/codes.h"
 #include "host/documents/documents.h"
 #include "host/documents/files.h"
+#include "host/file_formats.h"
 #include "host/strings.h"
 #include "host/suite_catalog.h"
 #include "sdk/action_suite.h"
@@ -235,7 +237,16 @@ Outcome SaveInPlace(Document& doc) {
   return SaveTo(doc, doc.filePath, writer);
 }
 
-Outcome Perform(Documents& docs, const std::string& id, const Params& p) {
+Outcome WriteEmpty(const std::string& path, const std::string& writer) {
+  if (Host::Current().Get<FileFormats>().FindByName(writer) == nullptr)
+    return Fail(kUnknownFormatErr, "no writer named \"" + writer + "\"");
+  std::ofstream out(RealFilePath(path), std::ios::binary | std::ios::trunc);
+  out.close();
+  if (!out) return Fail(kFileErr, "cannot write " + path);
+  return Outcome{sdk::kNoErr, {{"wrote", "nothing (empty exports)"}, {"path", path}}};
+}
+
+Outcome Perform(Documents& docs, bool emptyExports, const std::string& id, const Params& p) {
   Document* current = docs.current();
   const std::string* name = p.Text("name", ParamEntry::Type::Unicode);
   if (id == "adobe_newDocument") return NewDocument(docs, p);
@@ -254,6 +265,7 @@ Outcome Perform(Documents& docs, const std::string& id, const Params& p) {
     const std::string* writer = p.Text("frmt", ParamEntry::Type::String);
     if (id == "adobe_saveDocumentAs") return SaveTo(*current, *name, writer ? *writer : kNativeWriter);
     if (writer == nullptr) return Fail(kParameterErr, "no 'frmt'");
+    if (emptyExports) return WriteEmpty(*name, *writer);
     std::string detail;
     if (sdk::Err err = WriteDrawing(current->ToSpec(), *name, *writer, &detail)) return Fail(err, detail);
     return Outcome{sdk::kNoErr, {{"wrote", detail}, {"path", *name}, {"document", HandleName(current)}}};
@@ -320,7 +332,7 @@ sdk::Err FWAPI PlayActionEvent(const char* actionId, std::int32_t dialogMode, sd
     LiveBlock(call, block);  // records why
     return record(sdk::kCantErr, {});
   }
-  Outcome outcome = Perform(call.host().Get<Documents>(), play.actionId, Params(b ? &b->entries : nullptr));
+  Outcome outcome = Perform(call.host().Get<Documents>(), Actions(call).emptyExports, play.actionId, Params(b ? &b->entries : nullptr));
   return record(outcome.result, outcome.detail);
 }
 

@@ -67,6 +67,12 @@ class ActionManager : public Component {
   const std::vector<Play>& plays() const { return plays_; }
   std::vector<Play>& mutablePlays() { return plays_; }
 
+  // Off by default. On, "adobe_exportDocument" still checks its parameters
+  // and that the writer exists, then leaves an empty file at 'name' without
+  // drawing: what a send costs the module then shows without the writer's
+  // cost on top (the benchmarks use this).
+  bool emptyExports = false;
+
  private:
   std::deque<Block> blocks_;  // never freed while the host lives
   std::vector<Play> plays_;
