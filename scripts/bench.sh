@@ -57,9 +57,9 @@ if [ $quick = 0 ]; then
   fi
   cp build/win32/module/Fenwarp.aip "$results/module.win32"
   i686-w64-mingw32-objdump -p build/win32/module/Fenwarp.aip |
-    awk '/DLL Name:/ { dll = $3; print "  " dll; next }
-         dll && /^\t +[0-9a-f]+ +[0-9]+ +[A-Za-z_]/ { print "    " $3 }
-         /^$/ { dll = "" }' >"$results/imports.win32"
+    awk '/DLL Name:/ { if (dll) print dll " (" n "):" names; dll = $3; n = 0; names = ""; next }
+         dll && /^\t[0-9a-f]+\t +[0-9]+ +[A-Za-z_]/ { n++; names = names " " $3 }
+         END { if (dll) print dll " (" n "):" names }' >"$results/imports.win32"
   i686-w64-mingw32-objdump -p build/win32/module/Fenwarp.aip |
     awk '/^\[Ordinal\/Name Pointer\] Table/ { on = 1; next } on && NF == 0 { on = 0 } on' >"$results/exports.win32"
 fi
