@@ -37,6 +37,10 @@ const SuiteProvider kCatalog[] = {
     Provide<sdk::MatchingArtSuite>(OpaqueSuiteTable),
     Provide<sdk::ADMIconSuite>(OpaqueSuiteTable),
     Provide<sdk::ADMBasicSuite>(ADMBasicSuiteTable),
+    Provide<sdk::ADMDialogSuite>(ADMDialogSuiteTable),
+    Provide<sdk::ADMItemSuite>(ADMItemSuiteTable),
+    Provide<sdk::ADMListSuite>(ADMListSuiteTable),
+    Provide<sdk::ADMEntrySuite>(ADMEntrySuiteTable),
     Provide<sdk::UserSuite>(UserSuiteTable),
     // Interim: suites whose host side is being built are handed out as empty
     // tables so acquisition of the whole table works; nothing calls them yet.
@@ -47,10 +51,6 @@ const SuiteProvider kCatalog[] = {
     Provide<sdk::FoldersSuite>(EmptyTable<sdk::FoldersSuite>),
     Provide<sdk::MenuSuite>(EmptyTable<sdk::MenuSuite>),
     Provide<sdk::ActionManagerSuite>(EmptyTable<sdk::ActionManagerSuite>),
-    Provide<sdk::ADMDialogSuite>(EmptyTable<sdk::ADMDialogSuite>),
-    Provide<sdk::ADMItemSuite>(EmptyTable<sdk::ADMItemSuite>),
-    Provide<sdk::ADMListSuite>(EmptyTable<sdk::ADMListSuite>),
-    Provide<sdk::ADMEntrySuite>(EmptyTable<sdk::ADMEntrySuite>),
     {nullptr, 0, nullptr},
 };
 }  // namespace

@@ -22,6 +22,10 @@ const void* UnicodeStringSuiteTable();
 const void* FilePathSuiteTable();
 const void* OpaqueSuiteTable();
 const void* ADMBasicSuiteTable();
+const void* ADMDialogSuiteTable();
+const void* ADMItemSuiteTable();
+const void* ADMListSuiteTable();
+const void* ADMEntrySuiteTable();
 const void* UserSuiteTable();
 
 }  // namespace host
