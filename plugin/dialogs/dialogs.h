@@ -26,7 +26,8 @@ void ReportError(sdk::HostMessage* message, sdk::Err code);
 std::int32_t ShowErrorDialog(sdk::HostMessage* message, ErrorDialogData* data);
 sdk::Err FWAPI InitErrorDialog(sdk::ADMDialogRef dialog);
 
-// The code as the user reads it: decimal for -65536..65535, else four characters.
+// The code as the user reads it: decimal for -65536..65535, else its four
+// characters; a code whose four bytes are not all printable shows as a number.
 void FormatCodeText(sdk::Err code, char (&text)[20]);
 
 // The About box; answers what the modal call returned (1 after OK).
