@@ -1,6 +1,7 @@
 // The "Plug-in Error" report of a failed host message, and the About box.
 #pragma once
 
+#include "plugin/resources/resource_ids.h"
 #include "sdk/abi.h"
 #include "sdk/codes.h"
 #include "sdk/adm_suites.h"
@@ -9,8 +10,8 @@
 namespace fenwarp {
 
 // Template ids and names of the plug-in's dialogs.
-constexpr std::int32_t kErrorDialogId = 16051;
-constexpr std::int32_t kAboutDialogId = 16050;
+constexpr std::int32_t kErrorDialogId = IDD_ERROR;
+constexpr std::int32_t kAboutDialogId = IDD_ABOUT;
 // The error-message list; the module ships none.
 constexpr std::int32_t kErrorStringListId = 16060;
 

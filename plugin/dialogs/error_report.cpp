@@ -119,12 +119,12 @@ std::int32_t ShowErrorDialog(sdk::HostMessage* message, ErrorDialogData* data) {
 
 sdk::Err FWAPI InitErrorDialog(sdk::ADMDialogRef dialog) {
   if (sADMDialog == nullptr || sADMItem == nullptr) return sdk::kNoErr;
-  sdk::ADMItemRef ok = sADMDialog->GetItem(dialog, 1);
+  sdk::ADMItemRef ok = sADMDialog->GetItem(dialog, IDC_ERROR_OK);
   if (ok != nullptr) sADMItem->SetNotifyProc(ok, CloseOnOk);
   auto* data = static_cast<ErrorDialogData*>(sADMDialog->GetUserData(dialog));
   if (data == nullptr) return sdk::kNoErr;
-  if (sdk::ADMItemRef text = sADMDialog->GetItem(dialog, 2)) sADMItem->SetText(text, data->message);
-  if (sdk::ADMItemRef codeItem = sADMDialog->GetItem(dialog, 3)) sADMItem->SetText(codeItem, data->codeText);
+  if (sdk::ADMItemRef text = sADMDialog->GetItem(dialog, IDC_ERROR_MESSAGE)) sADMItem->SetText(text, data->message);
+  if (sdk::ADMItemRef codeItem = sADMDialog->GetItem(dialog, IDC_ERROR_CODE)) sADMItem->SetText(codeItem, data->codeText);
   return sdk::kNoErr;
 }
 
