@@ -131,31 +131,32 @@ sdk::Err DialogManager::RunModal(HostCall& call, const char* name, int templateI
   call.host().ledger().Add(ObjectKind::Dialog, dialog, "\"" + dialog->name + "\" " + std::to_string(templateId));
   std::vector<DialogAction> script = TakeScript(dialog->name);
 
-  int result = 0;
-  if (backend_ == DialogBackend::Windows) {
-    result = RunWindowsDialog(*this, *dialog, init, std::move(script));
-  } else {
-    sdk::Err initAnswer = init != nullptr ? init(reinterpret_cast<sdk::ADMDialogRef>(dialog)) : 0;
-    if (initAnswer != 0) {
-      // A dialog whose init procedure fails is not shown.
-      call.Misuse("init procedure answered " + std::to_string(initAnswer));
-      Close(*dialog, 0);
-    }
-    for (const DialogAction& action : script) {
-      if (dialog->closed) break;
-      Play(*dialog, action);
-    }
-    if (!dialog->closed) Play(*dialog, DialogAction::Push(DefaultCloseItem(*dialog)));
-    if (!dialog->closed) {
-      call.Misuse("dialog \"" + dialog->name + "\" did not close when its button was pressed");
-      Close(*dialog, DefaultCloseItem(*dialog));
-    }
-    Record(*dialog);
-    result = dialog->result;
-  }
+  if (backend_ == DialogBackend::Windows) RunWindowsDialog(*this, *dialog, init, std::move(script));
+  else RunScripted(call, *dialog, init, std::move(script));
+  Record(*dialog);
+  int result = dialog->result;
   Retire(*dialog);
   call.host().ledger().Remove(ObjectKind::Dialog, dialog);
   return result;
+}
+
+void DialogManager::RunScripted(HostCall& call, AdmDialog& dialog, sdk::ADMDialogInitProc init,
+                                std::vector<DialogAction> script) {
+  sdk::Err initAnswer = init != nullptr ? init(reinterpret_cast<sdk::ADMDialogRef>(&dialog)) : 0;
+  if (initAnswer != 0) {
+    // A dialog whose init procedure fails is not shown.
+    call.Misuse("init procedure answered " + std::to_string(initAnswer));
+    Close(dialog, 0);
+  }
+  for (const DialogAction& action : script) {
+    if (dialog.closed) break;
+    Play(dialog, action);
+  }
+  if (!dialog.closed) Play(dialog, DialogAction::Push(DefaultCloseItem(dialog)));
+  if (!dialog.closed) {
+    call.Misuse("dialog \"" + dialog.name + "\" did not close when its button was pressed");
+    Close(dialog, DefaultCloseItem(dialog));
+  }
 }
 
 void DialogManager::Play(AdmDialog& dialog, const DialogAction& action) {
@@ -233,6 +234,7 @@ void DialogManager::Record(const AdmDialog& dialog) {
   shown.templateId = dialog.templateId;
   shown.caption = dialog.tmpl.caption;
   shown.result = dialog.result;
+  shown.screenshot = dialog.screenshot;
   for (const AdmItem* item : dialog.items) {
     ShownItem s;
     s.id = item->tmpl.id;

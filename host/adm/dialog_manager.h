@@ -119,6 +119,7 @@ struct AdmDialog {
   bool closed = false;
   int result = 0;
   DialogView* view = nullptr;
+  std::string screenshot;  // PNG the windows backend wrote of it
   AdmItem* Item(int id) const;
 };
 
@@ -174,6 +175,7 @@ class DialogManager : public Component {
   void RetireHandle(const void* handle);
   void Retire(AdmDialog& dialog);
   void Record(const AdmDialog& dialog);
+  void RunScripted(HostCall& call, AdmDialog& dialog, sdk::ADMDialogInitProc init, std::vector<DialogAction> script);
 
   DialogBackend backend_ = DialogBackend::Scripted;
   std::string screenshotFolder_;
@@ -185,6 +187,10 @@ class DialogManager : public Component {
   std::map<const void*, Handle> live_;
   std::map<const void*, Handle> retired_;
 };
+
+// A real message box with `text`, dismissed with OK once it is up (windows
+// backend only).
+void ShowWindowsAlert(const std::string& text);
 
 // The windows backend's modal loop (defined only on Windows).
 int RunWindowsDialog(DialogManager& manager, AdmDialog& dialog, sdk::ADMDialogInitProc init,
