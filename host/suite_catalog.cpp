@@ -48,8 +48,8 @@ const SuiteProvider kCatalog[] = {
     Provide<sdk::ArtSetSuite>(EmptyTable<sdk::ArtSetSuite>),
     Provide<sdk::DocumentListSuite>(EmptyTable<sdk::DocumentListSuite>),
     Provide<sdk::DocumentSuite>(EmptyTable<sdk::DocumentSuite>),
-    Provide<sdk::FoldersSuite>(EmptyTable<sdk::FoldersSuite>),
-    Provide<sdk::MenuSuite>(EmptyTable<sdk::MenuSuite>),
+    Provide<sdk::FoldersSuite>(FoldersSuiteTable),
+    Provide<sdk::MenuSuite>(MenuSuiteTable),
     Provide<sdk::ActionManagerSuite>(EmptyTable<sdk::ActionManagerSuite>),
     {nullptr, 0, nullptr},
 };

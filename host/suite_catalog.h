@@ -27,5 +27,7 @@ const void* ADMItemSuiteTable();
 const void* ADMListSuiteTable();
 const void* ADMEntrySuiteTable();
 const void* UserSuiteTable();
+const void* MenuSuiteTable();
+const void* FoldersSuiteTable();
 
 }  // namespace host

@@ -1,5 +1,8 @@
+#include "plugin/menus/menus.h"
+#include "plugin/settings/settings.h"
 #include "plugin/shell/globals.h"
 #include "plugin/shell/suites.h"
+#include "sdk/ai_types.h"
 #include "sdk/sp_basic.h"
 
 namespace fenwarp {
@@ -18,8 +21,16 @@ sdk::Err OnStartup(sdk::HostMessage* message) {
   gGlobals->exportType = 0;
   gGlobals->optimiseCurves = true;
 
-  // Reading the settings and adding the menus join here with their subsystems.
-  return sdk::kNoErr;
+  try {
+    LoadSettings();
+  } catch (const ai::Error&) {
+    // No settings folder: the plug-in goes on with the defaults and the
+    // lowest installed application, and a later Apply tries the folder again.
+    // Failing start-up instead would cost the user both commands for the
+    // whole session over settings that cannot be kept.
+    ChooseTargetApp();
+  }
+  return AddPluginMenus(message);
 }
 
 sdk::Err OnShutdown(sdk::HostMessage* message) {

@@ -1,0 +1,72 @@
+// "AI Folders Suite" 3 and the host's settings folder.
+#include "host/folders.h"
+
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "host/strings.h"
+#include "host/suite_catalog.h"
+#include "sdk/folders_suite.h"
+
+namespace host {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string MakeFreshFolder() {
+  std::error_code ec;
+  fs::path base = fs::temp_directory_path(ec);
+  if (ec) base = fs::current_path();
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path candidate = base / ("fenwarp-settings-" + std::to_string(random() % 1000000000000ULL));
+    if (fs::create_directory(candidate, ec)) return candidate.make_preferred().string();
+  }
+  return std::string();  // FindFolder will hand out a folder that cannot be written
+}
+
+constexpr const char* kSuite = sdk::FoldersSuite::kName;
+
+sdk::Err FWAPI FindFolder(std::int32_t kind, std::int32_t create, sdk::FilePathRef* path) {
+  HostCall call(kSuite, "FindFolder", {{"kind", kind}, {"create", create}});
+  if (call.fault()) return call.Return(*call.fault());
+  if (path == nullptr) {
+    call.Misuse("null out pointer");
+    return call.Return(sdk::kCantErr);
+  }
+  if (kind != sdk::kSettingsFolderKind) return call.Return(kNoSuchFolderErr);
+  const std::string& folder = call.host().Get<Folders>().settingsFolder();
+  if (create != 0) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+  }
+  *path = NewPath(folder);
+  return call.Return(sdk::kNoErr, {{"path", HandleName(*path)}, {"text", folder}});
+}
+
+const sdk::FoldersSuite kTable = {FindFolder};
+
+}  // namespace
+
+Folders::Folders() : settings_(MakeFreshFolder()), madeHere_(settings_) {}
+
+Folders::~Folders() {
+  if (madeHere_.empty()) return;
+  std::error_code ec;
+  // A test may have left the folder or a file in it read-only.
+  for (const auto& entry : fs::recursive_directory_iterator(madeHere_, ec))
+    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(madeHere_, ec);
+}
+
+void Folders::SetSettingsFolder(const std::string& folder) { settings_ = folder; }
+
+std::string Folders::SettingsFile(const std::string& name) const {
+  return (fs::path(settings_) / name).make_preferred().string();
+}
+
+const void* FoldersSuiteTable() { return &kTable; }
+
+}  // namespace host

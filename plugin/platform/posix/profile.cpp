@@ -1,0 +1,453 @@
+// Profile (INI) files on POSIX with the rules of the Windows profile-string
+// functions that the plug-in relies on:
+// - section and key names match without regard to (ASCII) case; blanks and
+//   tabs around names, "=" and values do not count; a section's name is what
+//   stands between "[" and the last "]" of its line;
+// - one pair of matching quotes, double or single, around a value (or the
+//   default) is removed;
+//   a ";" inside a line is part of the value; a line without "=" is a key
+//   without a value, which reads as the default;
+// - the first of two keys with one name wins, in the first section of the name;
+// - at most size - 1 characters are returned, and the count says how many.
+// Writes touch only the line that changes: a new key goes after the last line
+// of its section, a new section at the end of the file, and new lines end in
+// CRLF. A file with a UTF-16 or UTF-8 byte-order mark is read through it and
+// written back in the same form. Damaged files (binary garbage, NUL bytes,
+// huge lines) read as whatever lines they hold and never crash; a folder in
+// the file's place reads as a missing file and cannot be written.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plugin/platform/last_error.h"
+#include "plugin/platform/platform.h"
+#include "plugin/platform/posix/paths.h"
+
+namespace fenwarp::platform {
+namespace {
+
+// A bigger settings file is damaged; it reads as missing and is not written.
+constexpr std::size_t kMaxProfileFile = 64u << 20;
+
+enum class Encoding { kNarrow, kUtf8Bom, kUtf16Le, kUtf16Be };
+
+struct Line {
+  std::string text;  // without its line end
+  std::string end;   // "\r\n", "\n", "\r", or "" on a last line without one
+};
+
+struct Profile {
+  Encoding encoding = Encoding::kNarrow;
+  std::vector<Line> lines;
+  std::string oddByte;  // a UTF-16 file's stray last byte, written back as found
+};
+
+struct Parsed {
+  enum Kind { kBlank, kSection, kEntry } kind = kBlank;
+  std::string name;
+  bool hasValue = false;
+  std::string value;
+};
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\x1a';
+}
+
+std::string Trim(const std::string& s) {
+  std::size_t begin = 0, end = s.size();
+  while (begin < end && IsSpace(s[begin])) ++begin;
+  while (end > begin && IsSpace(s[end - 1])) --end;
+  return s.substr(begin, end - begin);
+}
+
+// Names and values are C strings to the caller: a NUL byte ends them.
+std::string CText(const std::string& s) { return s.substr(0, s.find('\0')); }
+
+bool SameName(const std::string& a, const std::string& b) {
+  std::string x = CText(a), y = CText(b);
+  if (x.size() != y.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(x[i])) != std::tolower(static_cast<unsigned char>(y[i]))) return false;
+  }
+  return true;
+}
+
+Parsed ParseLine(const std::string& raw) {
+  Parsed p;
+  std::string text = Trim(raw);
+  if (text.empty()) return p;
+  if (text[0] == '[') {
+    std::size_t close = text.find_last_of(']');
+    if (close != std::string::npos && close > 0) {
+      p.kind = Parsed::kSection;
+      p.name = Trim(text.substr(1, close - 1));
+      return p;
+    }
+  }
+  p.kind = Parsed::kEntry;
+  std::size_t eq = text.find('=');
+  if (eq == std::string::npos) {
+    p.name = text;
+    return p;
+  }
+  p.name = Trim(text.substr(0, eq));
+  p.hasValue = true;
+  p.value = Trim(text.substr(eq + 1));
+  return p;
+}
+
+// ---- Encodings ----------------------------------------------------------------
+
+void AppendUtf8(std::string* out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out->push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// UTF-16 to UTF-8; a lone surrogate is kept as its own three bytes so that
+// writing the file back gives the same units.
+std::string FromUtf16(const std::string& bytes, std::size_t start, bool bigEndian, std::string* oddByte) {
+  std::string out;
+  std::size_t n = (bytes.size() - start) / 2;
+  auto unit = [&](std::size_t i) -> std::uint32_t {
+    auto a = static_cast<unsigned char>(bytes[start + 2 * i]), b = static_cast<unsigned char>(bytes[start + 2 * i + 1]);
+    return bigEndian ? (a << 8 | b) : (b << 8 | a);
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint32_t u = unit(i);
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < n && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000) {
+      u = 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+      ++i;
+    }
+    AppendUtf8(&out, u);
+  }
+  if ((bytes.size() - start) % 2 != 0) *oddByte = bytes.substr(bytes.size() - 1);
+  return out;
+}
+
+// UTF-8 back to UTF-16. A byte that starts no valid sequence (narrow text the
+// caller wrote) stands for the character of the same number.
+std::string ToUtf16(const std::string& text, bool bigEndian) {
+  std::string out;
+  auto put = [&](std::uint32_t u) {
+    char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    if (bigEndian) {
+      out.push_back(hi);
+      out.push_back(lo);
+    } else {
+      out.push_back(lo);
+      out.push_back(hi);
+    }
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    auto c = static_cast<unsigned char>(text[i]);
+    int extra = c >= 0xF0 && c < 0xF5 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
+    if (c >= 0xF5) extra = 0;
+    std::uint32_t cp = c;
+    bool valid = c < 0x80 || extra > 0;
+    if (extra > 0) {
+      if (i + extra >= text.size()) valid = false;
+      cp = c & (0x3F >> extra);
+      for (int k = 1; valid && k <= extra; ++k) {
+        auto cc = static_cast<unsigned char>(text[i + k]);
+        if ((cc & 0xC0) != 0x80) valid = false;
+        cp = cp << 6 | (cc & 0x3F);
+      }
+    }
+    if (!valid) {
+      put(c);
+      ++i;
+      continue;
+    }
+    i += 1 + extra;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      put(0xD800 + (cp >> 10));
+      put(0xDC00 + (cp & 0x3FF));
+    } else {
+      put(cp);
+    }
+  }
+  return out;
+}
+
+// ---- Loading and saving -------------------------------------------------------
+
+enum class LoadResult { kLoaded, kMissing, kFailed };
+
+LoadResult Load(const std::string& path, Profile* profile, std::uint32_t* error) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) {
+    *error = posix::WinErrorFromErrno(errno, path);
+    return errno == ENOENT || errno == ENOTDIR ? LoadResult::kMissing : LoadResult::kFailed;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    *error = kErrorAccessDenied;
+    return LoadResult::kFailed;
+  }
+  if (static_cast<std::size_t>(st.st_size) > kMaxProfileFile) {
+    *error = kErrorNotEnoughMemory;
+    return LoadResult::kFailed;
+  }
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = posix::WinErrorFromErrno(errno, path);
+    return LoadResult::kFailed;
+  }
+  std::string bytes;
+  char chunk[65536];
+  for (;;) {
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      *error = posix::WinErrorFromErrno(errno, path);
+      close(fd);
+      return LoadResult::kFailed;
+    }
+    if (got == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+    if (bytes.size() > kMaxProfileFile) {
+      close(fd);
+      *error = kErrorNotEnoughMemory;
+      return LoadResult::kFailed;
+    }
+  }
+  close(fd);
+
+  std::string text;
+  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+    profile->encoding = Encoding::kUtf16Le;
+    text = FromUtf16(bytes, 2, false, &profile->oddByte);
+  } else if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') {
+    profile->encoding = Encoding::kUtf16Be;
+    text = FromUtf16(bytes, 2, true, &profile->oddByte);
+  } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    profile->encoding = Encoding::kUtf8Bom;
+    text = bytes.substr(3);
+  } else {
+    text = std::move(bytes);
+  }
+
+  // Lines end at LF; a file without any LF left has its lines end at CR.
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    if (nl == std::string::npos) nl = text.find('\r', pos);
+    Line line;
+    if (nl == std::string::npos) {
+      line.text = text.substr(pos);
+      pos = text.size();
+    } else {
+      line.text = text.substr(pos, nl - pos);
+      line.end = text.substr(nl, 1);
+      if (line.end == "\n" && !line.text.empty() && line.text.back() == '\r') {
+        line.text.pop_back();
+        line.end = "\r\n";
+      }
+      pos = nl + 1;
+    }
+    profile->lines.push_back(std::move(line));
+  }
+  return LoadResult::kLoaded;
+}
+
+bool Save(const std::string& path, const Profile& profile) {
+  std::string text;
+  for (const auto& line : profile.lines) text += line.text + line.end;
+  std::string bytes;
+  switch (profile.encoding) {
+    case Encoding::kNarrow: bytes = std::move(text); break;
+    case Encoding::kUtf8Bom: bytes = "\xEF\xBB\xBF" + text; break;
+    case Encoding::kUtf16Le: bytes = "\xFF\xFE" + ToUtf16(text, false) + profile.oddByte; break;
+    case Encoding::kUtf16Be: bytes = "\xFE\xFF" + ToUtf16(text, true) + profile.oddByte; break;
+  }
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    RecordFailure(posix::WinErrorFromErrno(errno, path));
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      RecordFailure(posix::WinErrorFromErrno(errno, path));
+      close(fd);
+      return false;
+    }
+    done += static_cast<std::size_t>(put);
+  }
+  if (close(fd) != 0) {
+    RecordFailure(posix::WinErrorFromErrno(errno, path));
+    return false;
+  }
+  return true;
+}
+
+// ---- Finding sections and keys ----------------------------------------------
+
+struct SectionRange {
+  std::size_t header;  // index of the "[name]" line
+  std::size_t end;     // one past its last line (the next header, or the end)
+};
+
+bool FindSection(const Profile& profile, const std::string& name, SectionRange* range) {
+  for (std::size_t i = 0; i < profile.lines.size(); ++i) {
+    Parsed p = ParseLine(profile.lines[i].text);
+    if (p.kind != Parsed::kSection || CText(p.name).empty() || !SameName(p.name, name)) continue;
+    std::size_t end = i + 1;
+    while (end < profile.lines.size() && ParseLine(profile.lines[end].text).kind != Parsed::kSection) ++end;
+    *range = {i, end};
+    return true;
+  }
+  return false;
+}
+
+// Index of the first line of the section that holds `key`, or npos.
+std::size_t FindKey(const Profile& profile, const SectionRange& range, const std::string& key, Parsed* parsed) {
+  for (std::size_t i = range.header + 1; i < range.end; ++i) {
+    Parsed p = ParseLine(profile.lines[i].text);
+    if (p.kind == Parsed::kEntry && !CText(p.name).empty() && SameName(p.name, key)) {
+      *parsed = std::move(p);
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
+std::uint32_t CopyOut(const std::string& text, char* buffer, std::uint32_t size) {
+  std::size_t n = std::min<std::size_t>(text.size(), size - 1);
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return static_cast<std::uint32_t>(n);
+}
+
+std::string Unquoted(const std::string& value) {
+  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+void EnsureLineEnd(Profile* profile, std::size_t index) {
+  if (index < profile->lines.size() && profile->lines[index].end.empty()) profile->lines[index].end = "\r\n";
+}
+
+}  // namespace
+
+std::uint32_t ReadProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                                std::uint32_t size, const char* file) {
+  if (buffer == nullptr || size == 0) return 0;
+  buffer[0] = '\0';
+  if (section == nullptr || key == nullptr || file == nullptr) return 0;
+  try {
+    // Trailing blanks of the default do not count.
+    std::string fallback = defaultValue != nullptr ? defaultValue : "";
+    while (!fallback.empty() && fallback.back() == ' ') fallback.pop_back();
+
+    Profile profile;
+    std::uint32_t error = 0;
+    if (Load(posix::ToPosixPath(file), &profile, &error) != LoadResult::kLoaded) {
+      return CopyOut(Unquoted(fallback), buffer, size);
+    }
+
+    std::string wanted = Trim(key);
+    SectionRange range{};
+    Parsed entry;
+    if (!wanted.empty() && FindSection(profile, Trim(section), &range) &&
+        FindKey(profile, range, wanted, &entry) != std::string::npos && entry.hasValue) {
+      return CopyOut(Unquoted(CText(entry.value)), buffer, size);
+    }
+    return CopyOut(Unquoted(fallback), buffer, size);
+  } catch (...) {
+    // Out of memory on a damaged file: nothing was read.
+    buffer[0] = '\0';
+    return 0;
+  }
+}
+
+bool WriteProfileString(const char* section, const char* key, const char* value, const char* file) {
+  if (section == nullptr || file == nullptr) {
+    RecordFailure(kErrorInvalidParameter);
+    return false;
+  }
+  try {
+    std::string path = posix::ToPosixPath(file);
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {
+      RecordFailure(kErrorAccessDenied);
+      return false;
+    }
+    Profile profile;
+    std::uint32_t error = 0;
+    if (Load(path, &profile, &error) == LoadResult::kFailed) {
+      RecordFailure(error);
+      return false;
+    }
+
+    std::string sectionName = Trim(section);
+    SectionRange range{};
+    bool haveSection = FindSection(profile, sectionName, &range);
+    if (key == nullptr) {
+      // No key: the whole section goes.
+      if (!haveSection) return true;
+      profile.lines.erase(profile.lines.begin() + static_cast<std::ptrdiff_t>(range.header),
+                          profile.lines.begin() + static_cast<std::ptrdiff_t>(range.end));
+      return Save(path, profile);
+    }
+    std::string keyName = Trim(key);
+    if (!haveSection) {
+      if (value == nullptr) return true;
+      if (!profile.lines.empty()) EnsureLineEnd(&profile, profile.lines.size() - 1);
+      profile.lines.push_back({"[" + sectionName + "]", "\r\n"});
+      profile.lines.push_back({keyName + "=" + value, "\r\n"});
+      return Save(path, profile);
+    }
+
+    Parsed entry;
+    std::size_t at = FindKey(profile, range, keyName, &entry);
+    if (at != std::string::npos) {
+      if (value == nullptr) {
+        profile.lines.erase(profile.lines.begin() + static_cast<std::ptrdiff_t>(at));
+      } else {
+        if (entry.hasValue && entry.value == value) return true;  // unchanged: the file is left as it is
+        profile.lines[at].text = CText(entry.name) + "=" + value;
+      }
+      return Save(path, profile);
+    }
+    if (value == nullptr) return true;
+    // After the section's last line that holds anything, so that blank lines
+    // before the next section stay where they are.
+    std::size_t last = range.header;
+    for (std::size_t i = range.header + 1; i < range.end; ++i) {
+      if (ParseLine(profile.lines[i].text).kind != Parsed::kBlank) last = i;
+    }
+    EnsureLineEnd(&profile, last);
+    profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(last + 1), {keyName + "=" + value, "\r\n"});
+    return Save(path, profile);
+  } catch (...) {
+    RecordFailure(kErrorNotEnoughMemory);
+    return false;
+  }
+}
+
+}  // namespace fenwarp::platform

@@ -1,0 +1,56 @@
+// Which target applications are installed, and which one is the target.
+#include <cstring>
+
+#include "plugin/platform/platform.h"
+#include "plugin/settings/registry_key.h"
+#include "plugin/settings/settings.h"
+#include "plugin/settings/target_apps.h"
+#include "plugin/shell/globals.h"
+
+namespace fenwarp {
+namespace {
+
+// True when the key holds a non-empty "AppPath" that fits in the buffer with
+// its terminator. The value's type plays no part; whatever bytes it holds are
+// taken as text.
+bool HasAppFolder(const TargetApp& app) {
+  UserRegistryKey key(app.registryKey);
+  if (key.status() != 0 || !key.is_open()) return false;
+  unsigned char folder[kSettingsPathSize];
+  std::memset(folder, 0, sizeof folder);
+  std::uint32_t size = sizeof folder;
+  std::int32_t status = platform::QueryValue(key.get(), kAppPathValue, folder, &size);
+  if (status != 0 || size > sizeof folder) return false;
+  // A value that fills every byte without a terminator does not fit either.
+  if (std::memchr(folder, '\0', sizeof folder) == nullptr) return false;
+  return folder[0] != '\0';
+}
+
+}  // namespace
+
+void DetectInstalledApps() {
+  if (gGlobals == nullptr) return;
+  for (const TargetApp& app : TargetApps)
+    if (HasAppFolder(app)) gGlobals->installedAppMask |= app.bit;
+}
+
+void ChooseTargetApp() {
+  if (gGlobals == nullptr) return;
+  const std::uint32_t installed = gGlobals->installedAppMask;
+  if (installed == 0) {
+    gGlobals->embAppType = 0;
+    return;
+  }
+  // A stored value sharing a bit with the mask stays, even with several bits.
+  if ((static_cast<std::uint32_t>(gGlobals->embAppType) & installed) != 0) return;
+  for (const TargetApp& app : TargetApps) {
+    if ((installed & app.bit) != 0) {
+      gGlobals->embAppType = static_cast<std::int32_t>(app.bit);
+      return;
+    }
+  }
+  // Only bits outside the table: nothing this plug-in knows is installed.
+  gGlobals->embAppType = 0;
+}
+
+}  // namespace fenwarp

@@ -1,0 +1,42 @@
+// The user's settings: which embroidery applications are installed, which one
+// is the target, the export type and curve optimisation. They live in
+// PluginGlobals while the host runs and in "FenwarpSettings.ini" (section
+// "General": "EmbAppType", "ExportType", "OptimiseCurves", decimal texts) in
+// the host's settings folder between runs.
+#pragma once
+
+#include <cstddef>
+
+#include "sdk/abi.h"
+
+namespace fenwarp {
+
+// Size of every narrow path buffer, terminator included.
+constexpr std::size_t kSettingsPathSize = 256;
+
+// ORs into installedAppMask the bit of each application whose registry key
+// holds a non-empty "AppPath" that fits in 256 bytes with its terminator.
+// Never clears a bit; any registry failure means "not installed".
+void DetectInstalledApps();
+
+// Corrects embAppType against installedAppMask, in memory only: 0 when
+// nothing is installed; unchanged when it shares a bit with the mask; else
+// the lowest installed bit.
+void ChooseTargetApp();
+
+// The settings file's full name: the host's settings folder followed by
+// "\FenwarpSettings.ini". Answers 0, the host's code, or 'CANT' when the
+// name would not fit the buffer (a cut name would name another file).
+sdk::Err SettingsFilePath(char (&fileName)[kSettingsPathSize]);
+
+// Start-up: detection, then reading the file (or creating it with the
+// current values when missing), then ChooseTargetApp. A settings folder the
+// host cannot give is thrown as ai::Error with the host's code, after
+// detection and before anything touches a file.
+void LoadSettings();
+
+// Writes the three current values to `fileName`, making a read-only file
+// writable first. Write failures are not reported.
+void SaveSettings(const char* fileName);
+
+}  // namespace fenwarp

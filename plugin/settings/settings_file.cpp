@@ -1,0 +1,118 @@
+// The settings file: where it is, reading it at start-up, writing it.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "plugin/platform/platform.h"
+#include "plugin/settings/settings.h"
+#include "plugin/shell/errors.h"
+#include "plugin/shell/globals.h"
+#include "plugin/shell/suites.h"
+#include "sdk/ai_types.h"
+#include "sdk/folders_suite.h"
+
+namespace fenwarp {
+namespace {
+
+constexpr const char* kFileName = "\\FenwarpSettings.ini";
+constexpr const char* kSection = "General";
+constexpr const char* kEmbAppTypeKey = "EmbAppType";
+constexpr const char* kExportTypeKey = "ExportType";
+constexpr const char* kOptimiseCurvesKey = "OptimiseCurves";
+
+// Values are read through 10 bytes: the system cuts a longer one to its first
+// 9 characters.
+constexpr std::uint32_t kReadBufferSize = 10;
+
+// Leading white space, an optional sign, then digits up to the first other
+// character; no digits give 0. Saturates instead of overflowing.
+std::int32_t DecimalValue(const char* text) {
+  const char* p = text;
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  std::int64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > 2147483648LL) value = 2147483648LL;
+  }
+  if (negative) value = -value;
+  if (value > 2147483647LL) value = 2147483647LL;
+  return static_cast<std::int32_t>(value);
+}
+
+// The key's number, or false for an empty (or missing) value.
+bool ReadNumber(const char* key, const char* fileName, std::int32_t* value) {
+  char text[kReadBufferSize];
+  std::memset(text, 0, sizeof text);
+  platform::ReadProfileString(kSection, key, "", text, sizeof text, fileName);
+  text[sizeof text - 1] = '\0';
+  if (text[0] == '\0') return false;
+  *value = DecimalValue(text);
+  return true;
+}
+
+void WriteNumber(const char* key, std::int32_t value, const char* fileName) {
+  // Values the dialog can set fit in 4 characters. A larger one can only come
+  // from a hand-edited file; it is written whole rather than cut to 4, so that
+  // a save never turns one number into another.
+  char text[12];  // "-2147483648" and its terminator
+  std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+  platform::WriteProfileString(kSection, key, text, fileName);
+}
+
+void MakeReadWrite(const char* fileName) {
+  if (platform::FileExists(fileName) && !platform::FileIsReadWrite(fileName)) platform::ClearReadOnly(fileName);
+}
+
+}  // namespace
+
+sdk::Err SettingsFilePath(char (&fileName)[kSettingsPathSize]) {
+  try {
+    std::memset(fileName, 0, sizeof fileName);
+    ThrowIfFalse(sFolders != nullptr && sFolders->FindFolder != nullptr, sdk::kCantErr);
+    sdk::FilePathRef made = nullptr;
+    sdk::Err err = sFolders->FindFolder(sdk::kSettingsFolderKind, 0, &made);
+    ai::FilePath folder = ai::FilePath::Adopt(err == sdk::kNoErr ? made : nullptr);
+    ThrowIfError(err);
+    ThrowIfFalse(!folder.empty(), sdk::kCantErr);
+    std::string text = folder.GetFullPath(0).as_Platform(sdk::kPlatformEncoding);
+    ThrowIfFalse(text.size() + std::strlen(kFileName) < sizeof fileName, sdk::kCantErr);
+    std::memcpy(fileName, text.data(), text.size());
+    std::strcat(fileName, kFileName);
+    return sdk::kNoErr;
+  } catch (const ai::Error& e) {
+    std::memset(fileName, 0, sizeof fileName);
+    return e.Code();
+  }
+}
+
+void LoadSettings() {
+  DetectInstalledApps();
+  char fileName[kSettingsPathSize];
+  ThrowIfError(SettingsFilePath(fileName));
+  ThrowIfFalse(gGlobals != nullptr, sdk::kCantErr);
+
+  if (platform::FileExists(fileName)) {
+    // Start-up only reads, but a later save must succeed: the file is made
+    // writable now.
+    MakeReadWrite(fileName);
+    std::int32_t value = 0;
+    if (ReadNumber(kEmbAppTypeKey, fileName, &value)) gGlobals->embAppType = value;
+    if (ReadNumber(kExportTypeKey, fileName, &value)) gGlobals->exportType = value;
+    if (ReadNumber(kOptimiseCurvesKey, fileName, &value)) gGlobals->optimiseCurves = value == 1;
+  } else {
+    SaveSettings(fileName);
+  }
+  ChooseTargetApp();
+}
+
+void SaveSettings(const char* fileName) {
+  if (gGlobals == nullptr || fileName == nullptr || fileName[0] == '\0') return;
+  MakeReadWrite(fileName);
+  WriteNumber(kEmbAppTypeKey, gGlobals->embAppType, fileName);
+  WriteNumber(kExportTypeKey, gGlobals->exportType, fileName);
+  WriteNumber(kOptimiseCurvesKey, gGlobals->optimiseCurves ? 1 : 0, fileName);
+}
+
+}  // namespace fenwarp

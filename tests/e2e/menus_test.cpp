@@ -1,0 +1,153 @@
+// The plug-in's menu group and items as the host sees them after start-up,
+// and the menu messages, through the built module.
+#include <string>
+#include <vector>
+
+#include "host/menus.h"
+#include "sdk/codes.h"
+#include "support/module_fixture.h"
+
+namespace fwtest {
+namespace {
+
+constexpr const char* kGroup = "EmbroideyWindowGroup";
+
+class MenusTest : public ModuleTest {
+ protected:
+  host::Menus& menus() { return host.Get<host::Menus>(); }
+
+  std::vector<std::string> TextsOf(const std::string& group) {
+    std::vector<std::string> texts;
+    for (const host::MenuItem* item : menus().ItemsOf(group)) texts.push_back(item->text);
+    return texts;
+  }
+
+  std::size_t MenuCalls() {
+    std::size_t n = 0;
+    for (const auto& r : host.transcript().Records()) n += r.suite == "AI Menu Suite" ? 1 : 0;
+    return n;
+  }
+
+  // The two command items, checked wherever their group is.
+  void ExpectCommandItems(const std::string& group) {
+    auto items = menus().ItemsOf(group);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0]->name, "Send to Emb Application");
+    EXPECT_EQ(items[0]->text, "Send to Emb Application");
+    EXPECT_EQ(items[1]->name, "Export Settings");
+    EXPECT_EQ(items[1]->text, "Export Settings");
+    for (const host::MenuItem* item : items) {
+      EXPECT_EQ(item->options, 16);
+      EXPECT_EQ(item->plugin, host.PluginRef());
+    }
+    EXPECT_TRUE(items[0]->autoUpdate);
+    EXPECT_EQ(items[0]->updateAction, 1);
+    EXPECT_EQ(items[0]->updateMasks, (std::array<std::int32_t, 6>{0x100002, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(items[1]->autoUpdate) << "only the send item is left to the host";
+  }
+};
+
+TEST_F(MenusTest, WithoutTheGroupAddsEmbroiderySubmenuToExportDocument) {
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+
+  auto exportItems = menus().ItemsOf("Export Document");
+  ASSERT_EQ(exportItems.size(), 1u);
+  const host::MenuItem& submenuItem = *exportItems[0];
+  EXPECT_EQ(submenuItem.name, kGroup);
+  EXPECT_EQ(submenuItem.text, "Embroidery");
+  EXPECT_EQ(submenuItem.options, 0);
+  EXPECT_FALSE(submenuItem.autoUpdate);
+
+  const host::MenuGroup* group = menus().FindGroup(kGroup);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->parentItem, &submenuItem);
+  EXPECT_EQ(submenuItem.submenu, group);
+  EXPECT_EQ(group->options, 1);
+  ExpectCommandItems(kGroup);
+  EXPECT_EQ(menus().items().size(), 3u);
+  EXPECT_EQ(MenuCalls(), 8u) << "the fault table below covers every call";
+}
+
+TEST_F(MenusTest, AnExistingGroupReceivesTheItemsAndNoSecondSubmenu) {
+  ASSERT_TRUE(menus().AddGroup(kGroup));
+  ASSERT_TRUE(menus().AddGroup("Some Other Group"));  // searched past: the last group is looked at first
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  EXPECT_TRUE(menus().ItemsOf("Export Document").empty());
+  EXPECT_EQ(CountCalls("AddMenuGroupAsSubMenu"), 0u);
+  ExpectCommandItems(kGroup);
+  EXPECT_EQ(menus().items().size(), 2u);
+}
+
+TEST_F(MenusTest, AGroupDifferingOnlyInCaseIsNotThePluginsGroup) {
+  ASSERT_TRUE(menus().AddGroup("embroideywindowgroup"));
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  EXPECT_EQ(TextsOf("Export Document"), std::vector<std::string>{"Embroidery"});
+  ExpectCommandItems(kGroup);
+  EXPECT_TRUE(menus().ItemsOf("embroideywindowgroup").empty());
+}
+
+TEST_F(MenusTest, GoWithAnItemThatIsNeitherCommandRunsNothing) {
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  sdk::MenuItemHandle embroidery = menus().ItemByText("Embroidery");
+  ASSERT_NE(embroidery, nullptr);
+  std::size_t before = host.transcript().Records().size();
+  EXPECT_EQ(player.SendMenu("AI Go", embroidery), 0);
+  EXPECT_EQ(player.SendMenu("AI Go", nullptr), 0);
+  const auto& records = host.transcript().Records();
+  for (std::size_t i = before; i < records.size(); ++i) {
+    if (records[i].kind != "call") continue;
+    EXPECT_EQ(records[i].suite, "SP Basic Suite") << "ran " << records[i].suite << ":" << records[i].op;
+  }
+  EXPECT_TRUE(host.alerts().empty());
+}
+
+TEST_F(MenusTest, NothingIsLeftWithTheHostAfterStartupAndShutdown) {
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  EXPECT_EQ(host.ledger().Count(host::ObjectKind::UnicodeString), 0u) << host.ledger().Summary();
+  ASSERT_EQ(player.Send("SP Interface", "Shutdown"), 0);
+  EXPECT_EQ(host.ledger().CountAll(), 0u) << host.ledger().Summary();
+  // The items stay: shut-down does not take them back.
+  EXPECT_EQ(menus().items().size(), 3u);
+}
+
+// Failing each menu call in turn: start-up ends with the code, and what was
+// added before the failure stays.
+struct MenuFault {
+  const char* op;
+  std::uint64_t nth;
+  std::size_t callsMade;  // menu calls up to and including the failed one
+  std::vector<std::string> exportDocumentTexts;
+  std::vector<std::string> groupTexts;
+};
+
+class MenuFaultTest : public MenusTest, public ::testing::WithParamInterface<MenuFault> {};
+
+TEST_P(MenuFaultTest, EndsStartupWithTheHostsCode) {
+  const MenuFault& f = GetParam();
+  // 1 is never reported, so the failure ends in the start-up result alone.
+  host.faults().FailNth(std::string("AI Menu Suite:") + f.op, f.nth, 1);
+  EXPECT_EQ(player.Send("SP Interface", "Startup"), 1);
+  EXPECT_EQ(TextsOf("Export Document"), f.exportDocumentTexts);
+  EXPECT_EQ(TextsOf(kGroup), f.groupTexts);
+  EXPECT_EQ(MenuCalls(), f.callsMade) << "no menu call after the failed one";
+  ASSERT_EQ(player.Send("SP Interface", "Shutdown"), 0);
+  EXPECT_EQ(host.ledger().CountAll(), 0u) << host.ledger().Summary();
+}
+
+const std::vector<std::string> kNone;
+const std::vector<std::string> kSub{"Embroidery"};
+const std::vector<std::string> kSend{"Send to Emb Application"};
+const std::vector<std::string> kBoth{"Send to Emb Application", "Export Settings"};
+
+INSTANTIATE_TEST_SUITE_P(EachMenuCall, MenuFaultTest,
+                         ::testing::Values(MenuFault{"CountMenuGroups", 1, 1, kNone, kNone},
+                                           MenuFault{"GetNthMenuGroup", 1, 2, kNone, kNone},
+                                           MenuFault{"GetMenuGroupName", 1, 3, kNone, kNone},
+                                           MenuFault{"AddMenuItem", 1, 4, kNone, kNone},
+                                           MenuFault{"AddMenuGroupAsSubMenu", 1, 5, kSub, kNone},
+                                           MenuFault{"AddMenuItem", 2, 6, kSub, kNone},
+                                           MenuFault{"AddMenuItem", 3, 7, kSub, kSend},
+                                           MenuFault{"UpdateMenuItemAutomatically", 1, 8, kSub, kBoth}));
+
+}  // namespace
+}  // namespace fwtest

@@ -1,0 +1,200 @@
+// Start-up as the user meets it: the settings file in the host's folder is
+// read or created, the target application is settled against the registry,
+// and damaged files or a missing folder never cost a setting or the menus.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/folders.h"
+#include "host/menus.h"
+#include "host/registry.h"
+#include "plugin/shell/globals.h"
+#include "sdk/codes.h"
+#include "support/module_fixture.h"
+
+namespace fwtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kAppKeys[] = {"Software\\Talvenor\\Ryx 3.0", "Software\\Quenlar\\Quenlar Dax",
+                                "Software\\Talvenor\\Pellinor 2.0", "Software\\Quenlar\\Quenlar Dax - Pyl"};
+
+const std::string kCreatedFile = "[General]\r\nEmbAppType=0\r\nExportType=0\r\nOptimiseCurves=1\r\n";
+
+class StartupTest : public ModuleTest {
+ protected:
+  void Install(std::initializer_list<int> rows) {
+    for (int row : rows) ASSERT_TRUE(registry.SetString(kAppKeys[row], "AppPath", "C:\\Apps\\" + std::to_string(row)));
+  }
+  std::string SettingsFile() { return host.Get<host::Folders>().SettingsFile("FenwarpSettings.ini"); }
+  void WriteSettings(const std::string& bytes) {
+    std::ofstream(SettingsFile(), std::ios::binary) << bytes;
+  }
+  std::string ReadSettings() {
+    std::ifstream in(SettingsFile(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // The record as the host holds it while the module is unloaded.
+  fenwarp::PluginGlobals Globals() {
+    EXPECT_EQ(player.Unload(), 0);
+    fenwarp::PluginGlobals g{};
+    if (player.globalsSlot() != nullptr) std::memcpy(&g, player.globalsSlot(), sizeof g);
+    EXPECT_EQ(player.Reload(), 0);
+    return g;
+  }
+  void ExpectMenusAdded() { EXPECT_EQ(host.Get<host::Menus>().ItemsOf("EmbroideyWindowGroup").size(), 2u); }
+  void ShutdownClean() {
+    ASSERT_EQ(player.Send("SP Interface", "Shutdown"), 0);
+    EXPECT_EQ(host.ledger().CountAll(), 0u) << host.ledger().Summary();
+  }
+
+  host::ScopedRegistry registry;
+};
+
+TEST_F(StartupTest, FirstStartupCreatesTheDefaultFileAndTargetsTheLowestInstalled) {
+  Install({1, 3});
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  EXPECT_EQ(ReadSettings(), kCreatedFile);
+  fenwarp::PluginGlobals g = Globals();
+  EXPECT_EQ(g.installedAppMask, 0xAu);
+  EXPECT_EQ(g.embAppType, 2);
+  EXPECT_EQ(g.exportType, 0);
+  EXPECT_TRUE(g.optimiseCurves);
+  ExpectMenusAdded();
+
+  // Unload and reload keep the record; the file is not read again.
+  WriteSettings("[General]\r\nEmbAppType=8\r\nExportType=2\r\nOptimiseCurves=0\r\n");
+  ASSERT_EQ(player.SendMenu("AI Update", nullptr), 0);
+  fenwarp::PluginGlobals after = Globals();
+  EXPECT_EQ(std::memcmp(&after, &g, sizeof g), 0);
+  EXPECT_EQ(CountCalls("FindFolder"), 1u);
+  ShutdownClean();
+}
+
+struct FileCase {
+  const char* what;
+  std::string bytes;
+  std::int32_t embAppType;
+  std::int32_t exportType;
+  bool optimiseCurves;
+};
+
+class SettingsFileTest : public StartupTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(SettingsFileTest, IsReadAtStartupAndLeftAsItWas) {
+  const FileCase& c = GetParam();
+  Install({0, 1, 2, 3});  // every stored bit counts as installed
+  WriteSettings(c.bytes);
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  fenwarp::PluginGlobals g = Globals();
+  EXPECT_EQ(g.embAppType, c.embAppType);
+  EXPECT_EQ(g.exportType, c.exportType);
+  EXPECT_EQ(g.optimiseCurves, c.optimiseCurves);
+  EXPECT_EQ(ReadSettings(), c.bytes) << "start-up only reads an existing file";
+  ExpectMenusAdded();
+  ShutdownClean();
+}
+
+std::string General(const std::string& lines) { return "[General]\r\n" + lines; }
+
+std::string Utf16(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char ch : ascii) out += std::string{ch, '\0'};
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsFileTest,
+    ::testing::Values(
+        FileCase{"all three", General("EmbAppType=4\r\nExportType=2\r\nOptimiseCurves=0\r\n"), 4, 2, false},
+        FileCase{"optimise 2 is false", General("OptimiseCurves=2\r\n"), 1, 0, false},
+        FileCase{"optimise yes is false", General("OptimiseCurves=yes\r\n"), 1, 0, false},
+        FileCase{"empty value keeps the default", General("OptimiseCurves=\r\nExportType=\r\n"), 1, 0, true},
+        FileCase{"export type out of range", General("ExportType=7\r\n"), 1, 7, true},
+        FileCase{"digits up to the first other character", General("EmbAppType=12abc\r\n"), 12, 0, true},
+        FileCase{"only the first 9 characters", General("ExportType=1234567895\r\n"), 1, 123456789, true},
+        FileCase{"sign and no digits", General("ExportType=-\r\nEmbAppType=-8x\r\n"), -8, 0, true},
+        FileCase{"no General section", "[Other]\r\nEmbAppType=4\r\nExportType=2\r\n", 1, 0, true},
+        FileCase{"binary garbage", std::string("\x01\xFE\x7F[\x80]=\x00\x1b\xff", 10), 1, 0, true},
+        FileCase{"a huge line before the section",
+                 "[Junk]\r\nx=" + std::string(100000, 'j') + "\r\n" + General("ExportType=2\r\n"), 1, 2, true},
+        FileCase{"NUL bytes in another section",
+                 General("ExportType=1\r\n") + std::string("[Odd]\r\na=\0\0b\r\n", 14), 1, 1, true},
+        FileCase{"UTF-16 with byte-order mark", Utf16(General("EmbAppType=8\r\nExportType=1\r\n")), 8, 1, true}));
+
+TEST_F(StartupTest, AReadOnlyFileLosesItsReadOnlyAttribute) {
+  WriteSettings(General("ExportType=1\r\n"));
+  fs::permissions(SettingsFile(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  ASSERT_EQ(fs::status(SettingsFile()).permissions() & fs::perms::owner_write, fs::perms::none);
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  EXPECT_NE(fs::status(SettingsFile()).permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(Globals().exportType, 1);
+  ShutdownClean();
+}
+
+TEST_F(StartupTest, AFolderInPlaceOfTheFileLeavesTheDefaults) {
+  Install({2});
+  ASSERT_TRUE(fs::create_directory(SettingsFile()));
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  EXPECT_TRUE(fs::is_directory(SettingsFile()));
+  fenwarp::PluginGlobals g = Globals();
+  EXPECT_EQ(g.embAppType, 4);
+  EXPECT_EQ(g.exportType, 0);
+  EXPECT_TRUE(g.optimiseCurves);
+  ExpectMenusAdded();
+  ShutdownClean();
+}
+
+// Without a settings folder the plug-in still starts, with the defaults and
+// the lowest installed application, and keeps its menus.
+struct FolderFault {
+  const char* op;
+  sdk::Err code;
+};
+
+class NoFolderTest : public StartupTest, public ::testing::WithParamInterface<FolderFault> {};
+
+TEST_P(NoFolderTest, StartsWithDefaultsAndMenusAndWritesNothing) {
+  Install({1, 2});
+  host.faults().FailAlways(GetParam().op, GetParam().code);
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  EXPECT_TRUE(host.alerts().empty());
+  EXPECT_FALSE(fs::exists(SettingsFile()));
+  fenwarp::PluginGlobals g = Globals();
+  EXPECT_EQ(g.installedAppMask, 6u);
+  EXPECT_EQ(g.embAppType, 2);
+  EXPECT_EQ(g.exportType, 0);
+  EXPECT_TRUE(g.optimiseCurves);
+  ExpectMenusAdded();
+  ShutdownClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, NoFolderTest,
+                         ::testing::Values(FolderFault{"AI Folders Suite:FindFolder", sdk::kParmErr},
+                                           FolderFault{"AI File Path Suite:GetFullPath", 7},
+                                           FolderFault{"AI Unicode String Suite:GetLength", 9},
+                                           FolderFault{"SP Blocks Suite:AllocateBlock", sdk::kOutOfMemoryErr}));
+
+TEST_F(StartupTest, AFolderTooLongForTheNameIsNotCutToAnotherFile) {
+  // 240 characters: the full name would need 260, and a cut one would land
+  // inside this folder.
+  std::string base = host.Get<host::Folders>().settingsFolder();
+  ASSERT_LT(base.size(), 200u);
+  std::string folder = (fs::path(base) / std::string(240 - base.size() - 1, 'd')).string();
+  ASSERT_EQ(folder.size(), 240u);
+  ASSERT_TRUE(fs::create_directory(folder));
+  host.Get<host::Folders>().SetSettingsFolder(folder);
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  EXPECT_TRUE(fs::is_empty(folder));
+  EXPECT_TRUE(Globals().optimiseCurves);
+  ExpectMenusAdded();
+  ShutdownClean();
+}
+
+}  // namespace
+}  // namespace fwtest

@@ -1,0 +1,133 @@
+// Which applications count as installed, from registry values of every type
+// and size, and the target chosen from the stored value and what is installed.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/registry.h"
+#include "plugin/settings/settings.h"
+#include "plugin/settings/target_apps.h"
+#include "plugin/shell/globals.h"
+#include "support/module_fixture.h"
+
+namespace fwtest {
+namespace {
+
+const char* KeyOf(int row) { return fenwarp::TargetApps[row].registryKey; }
+
+class DetectionTest : public InProcessTest {
+ protected:
+  void SetUp() override {
+    InProcessTest::SetUp();
+    fenwarp::gGlobals = &globals;
+  }
+  void TearDown() override {
+    fenwarp::gGlobals = nullptr;
+    InProcessTest::TearDown();
+  }
+
+  host::ScopedRegistry registry;
+  fenwarp::PluginGlobals globals{};
+};
+
+TEST(TargetAppsTable, RowsInOrderWithTheirBitsAndTexts) {
+  const fenwarp::TargetApp expected[] = {
+      {1, "Ryx 3", "Software\\Talvenor\\Ryx 3.0", "\\Ryx.exe"},
+      {2, "Dax 3", "Software\\Quenlar\\Quenlar Dax", "\\Dax.exe"},
+      {4, "Pellinor 2.0", "Software\\Talvenor\\Pellinor 2.0", "\\Pellinor2.exe"},
+      {8, "Dax Pyl", "Software\\Quenlar\\Quenlar Dax - Pyl", "\\DaxPyl.exe"},
+  };
+  for (int i = 0; i < fenwarp::kTargetAppCount; ++i) {
+    const fenwarp::TargetApp& row = fenwarp::TargetApps[i];
+    EXPECT_EQ(row.bit, expected[i].bit);
+    EXPECT_STREQ(row.label, expected[i].label);
+    EXPECT_STREQ(row.registryKey, expected[i].registryKey);
+    EXPECT_STREQ(row.executable, expected[i].executable);
+    EXPECT_EQ(fenwarp::TargetAppByBit(static_cast<std::int32_t>(row.bit)), &row);
+  }
+  for (std::int32_t notARow : {0, 3, 12, 16, -1}) EXPECT_EQ(fenwarp::TargetAppByBit(notARow), nullptr) << notARow;
+}
+
+struct AppPathCase {
+  const char* what;
+  std::function<bool(host::ScopedRegistry&, const std::string& key)> store;
+  bool installed;
+};
+
+std::vector<unsigned char> Bytes(std::size_t n, unsigned char c) { return std::vector<unsigned char>(n, c); }
+
+class AppPathTest : public DetectionTest, public ::testing::WithParamInterface<AppPathCase> {};
+
+TEST_P(AppPathTest, DecidesWhetherTheRowIsInstalled) {
+  // Each case is tried on the third row, so rows before and after it are
+  // walked past without a key at all.
+  ASSERT_TRUE(GetParam().store(registry, KeyOf(2)));
+  fenwarp::DetectInstalledApps();
+  EXPECT_EQ(globals.installedAppMask, GetParam().installed ? 4u : 0u) << GetParam().what;
+  EXPECT_EQ(host.ledger().Count(host::ObjectKind::UnicodeString), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ValuesOfEveryTypeAndSize, AppPathTest,
+    ::testing::Values(
+        AppPathCase{"folder", [](auto& r, auto& k) { return r.SetString(k, "AppPath", "C:\\Apps\\Pellinor"); }, true},
+        AppPathCase{"key without AppPath", [](auto& r, auto& k) { return r.CreateKey(k); }, false},
+        AppPathCase{"other value only", [](auto& r, auto& k) { return r.SetString(k, "Path", "C:\\x"); }, false},
+        AppPathCase{"empty", [](auto& r, auto& k) { return r.SetString(k, "AppPath", ""); }, false},
+        AppPathCase{"255 characters fill the buffer exactly",
+                    [](auto& r, auto& k) { return r.SetString(k, "AppPath", std::string(255, 'a')); }, true},
+        AppPathCase{"256 characters do not fit",
+                    [](auto& r, auto& k) { return r.SetString(k, "AppPath", std::string(256, 'a')); }, false},
+        AppPathCase{"256 bytes without terminator",
+                    [](auto& r, auto& k) { return r.SetString(k, "AppPath", std::string(256, 'a'), false); },
+                    false},
+        AppPathCase{"256 binary bytes, none zero",
+                    [](auto& r, auto& k) { return r.SetBytes(k, "AppPath", host::kRegBinary, Bytes(256, 'x')); },
+                    false},
+        AppPathCase{"huge value",
+                    [](auto& r, auto& k) { return r.SetBytes(k, "AppPath", host::kRegBinary, Bytes(70000, 'y')); },
+                    false},
+        AppPathCase{"empty binary",
+                    [](auto& r, auto& k) { return r.SetBytes(k, "AppPath", host::kRegBinary, {}); }, false},
+        AppPathCase{"number with a non-zero first byte",
+                    [](auto& r, auto& k) { return r.SetDword(k, "AppPath", 7); }, true},
+        AppPathCase{"number zero", [](auto& r, auto& k) { return r.SetDword(k, "AppPath", 0); }, false}));
+
+TEST_F(DetectionTest, SetsOneBitPerInstalledRowAndNeverClearsOne) {
+  ASSERT_TRUE(registry.SetString(KeyOf(1), "AppPath", "C:\\Dax"));
+  ASSERT_TRUE(registry.SetString(KeyOf(3), "AppPath", "C:\\DaxPyl"));
+  ASSERT_TRUE(registry.SetString(KeyOf(0), "AppPath", ""));
+  globals.installedAppMask = 0x10;  // a bit from before stays
+  fenwarp::DetectInstalledApps();
+  EXPECT_EQ(globals.installedAppMask, 0x1Au);
+}
+
+struct ChoiceCase {
+  std::int32_t stored;
+  std::vector<int> installedRows;
+  std::int32_t chosen;
+};
+
+class ChoiceTest : public DetectionTest, public ::testing::WithParamInterface<ChoiceCase> {};
+
+TEST_P(ChoiceTest, SettlesTheTargetFromStoredValueAndRegistry) {
+  const ChoiceCase& c = GetParam();
+  for (int row : c.installedRows) ASSERT_TRUE(registry.SetString(KeyOf(row), "AppPath", "C:\\App"));
+  globals.embAppType = c.stored;
+  fenwarp::DetectInstalledApps();
+  fenwarp::ChooseTargetApp();
+  EXPECT_EQ(globals.embAppType, c.chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChoiceTest,
+                         ::testing::Values(ChoiceCase{4, {0, 2}, 4},   // stored and installed: stays
+                                           ChoiceCase{2, {2, 3}, 4},   // not installed: lowest installed
+                                           ChoiceCase{0, {1, 3}, 2},   // none stored: lowest installed
+                                           ChoiceCase{3, {1}, 3},      // shares a bit: stays, several bits
+                                           ChoiceCase{8, {}, 0},       // nothing installed
+                                           ChoiceCase{0, {}, 0},
+                                           ChoiceCase{16, {3}, 8},     // hand-edited value outside the table
+                                           ChoiceCase{-1, {0}, -1}));  // shares every bit
+
+}  // namespace
+}  // namespace fwtest
