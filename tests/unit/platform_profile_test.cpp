@@ -218,3 +218,32 @@ TEST_F(ProfileDamaged, DamagedFilesStillReadTheirGoodLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random files made of the characters that matter to the format: every read
+// stays within its buffer and counts what it wrote, and a written value is
+// what reads back.
+TEST_F(ProfileDamaged, RandomFilesKeepTheRules) {
+  const char alphabet[] = "[]=;\"' \t\r\n\r\nGeneralKey\0\xff";
+  std::mt19937 random(2024);
+  std::string file = Win("random.ini");
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    std::size_t length = random() % 120;
+    for (std::size_t i = 0; i < length; ++i) bytes += alphabet[random() % (sizeof alphabet - 1)];
+    WriteFile(file, bytes);
+    char buffer[12];
+    std::memset(buffer, 'x', sizeof buffer);
+    std::uint32_t count = platform::ReadProfileString("General", "Key", "d", buffer, 8, file.c_str());
+    ASSERT_LT(count, 8u) << round;
+    EXPECT_EQ(std::strlen(buffer), count) << round;
+    EXPECT_EQ(buffer[8], 'x') << round;
+
+    ASSERT_TRUE(platform::WriteProfileString("General", "Key", "42", file.c_str())) << round;
+    platform::ReadProfileString("General", "Key", "d", buffer, 8, file.c_str());
+    EXPECT_STREQ(buffer, "42") << "round " << round << " file " << ::testing::PrintToString(bytes);
+  }
+}
+
+}  // namespace

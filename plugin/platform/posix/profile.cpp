@@ -262,6 +262,10 @@ LoadResult Load(const std::string& path, Profile* profile, std::uint32_t* error)
       if (line.end == "\n" && !line.text.empty() && line.text.back() == '\r') {
         line.text.pop_back();
         line.end = "\r\n";
+      } else if (line.end == "\r") {
+        // Once a write adds a CRLF line, a lone CR would no longer end a
+        // line: such lines are written back with CRLF.
+        line.end = "\r\n";
       }
       pos = nl + 1;
     }
