@@ -16,16 +16,14 @@
 namespace fwtest {
 namespace {
 
-// The module's own dialog-manager calls, without the handle names (which are
-// numbered in order of first sight and so depend on the host's own calls).
+// The module's own dialog-manager calls and the user's actions, in order,
+// with their arguments and answers.
 std::vector<std::string> AdmCalls(host::Host& h) {
   std::vector<std::string> calls;
   for (const auto& r : h.transcript().Records()) {
     if (r.suite.rfind("ADM ", 0) != 0 && r.kind != "user") continue;
-    nlohmann::json args = r.args;
-    for (auto it = args.begin(); it != args.end(); ++it)
-      if (it.value().is_string() && it.value().get<std::string>().rfind("#", 0) == 0) it.value() = "#";
-    calls.push_back(r.kind + " " + r.suite + ":" + r.op + " " + args.dump() + " -> " + std::to_string(r.result));
+    calls.push_back(r.kind + " " + r.suite + ":" + r.op + " " + r.args.dump() + " -> " + std::to_string(r.result) +
+                    " " + r.out.dump());
   }
   return calls;
 }
