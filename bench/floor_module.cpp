@@ -2,10 +2,11 @@
 // message contract requires, and nothing else. The plug-in is measured
 // against it in the same run, on the same host, through the same loader.
 //
-// For every message but "SP Access" that is: the routing's string compares,
-// the 22 acquisitions of the suite table in its order and the 22 releases in
-// the same order. No handler runs: what a handler does on top is the
-// plug-in's own cost.
+// For an "AI Menu" message that is: the routing's string compares (the caller
+// against "SP Access", "SP Interface" and "AI Menu", the selector against
+// "AI Go" and "AI Update"), the 22 acquisitions of the suite table in its
+// order and the 22 releases in the same order. No handler runs: what a
+// handler does on top is the plug-in's own cost.
 #include "sdk/abi.h"
 #include "sdk/action_suite.h"
 #include "sdk/adm_suites.h"
