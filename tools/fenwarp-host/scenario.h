@@ -51,22 +51,25 @@ struct FaultSetup {
 };
 
 struct ArtSetup {
-  std::string shape;                    // "rectangle", "triangle", "blob", "path"
-  std::vector<double> at;               // shape-specific numbers (x, y, w, h ...)
+  std::string shape;                    // "rectangle", "polygon", "blob"
+  std::vector<double> at;               // rectangle: x, y, w, h; others: x1, y1, x2, y2, ...
   std::string fill = "#000000";
   bool selected = false;
 };
 
 struct DocumentSetup {
-  std::string title = "Untitled";
+  std::optional<std::string> title;     // default: the sample's, else the host's
   std::optional<std::string> sample;    // a built-in drawing
   std::vector<ArtSetup> art;
   std::vector<int> selected;            // indices into the drawing's art
 };
 
+// One thing the user does in a dialog, on the item with identifier `item`.
 struct DialogAction {
-  std::string kind;                     // "select", "radio", "check", "press"
-  nlohmann::json value;                 // entry text or id, item id, on/off, button id
+  std::string kind;                     // "select", "radio", "toggle", "press"
+  int item = 0;
+  std::optional<std::string> entryText; // select: the entry by its text ...
+  int entryId = 0;                      // ... or by its identifier
 };
 
 struct Step {
@@ -84,7 +87,10 @@ struct Expectations {
   std::optional<std::vector<std::string>> alerts;
   std::vector<std::string> filesExist;
   std::optional<std::string> settingsFile;    // exact text of the settings file afterwards
-  std::optional<std::string> commandLine;     // the stand-in's receipt
+  // The command line the stand-in application received; a null value in the
+  // file (`noApplicationStarted`) says that no application may start.
+  std::optional<std::string> commandLine;
+  bool noApplicationStarted = false;
 };
 
 struct Scenario {
@@ -109,6 +115,9 @@ struct Scenario {
 // for a bad field, e.g. "examples/x.json: steps[2]: unknown step 'frob'".
 bool ParseScenario(const std::string& path, const std::string& text, Scenario* out, std::string* error);
 bool LoadScenario(const std::string& path, Scenario* out, std::string* error);
+
+// "#rrggbb" as three bytes (`rgb` may be null to only check).
+bool ParseColour(const std::string& text, std::uint8_t rgb[3]);
 
 // "PARM" or 1347568205 or -108 as a code.
 bool ParseCode(const nlohmann::json& value, Code* out);
