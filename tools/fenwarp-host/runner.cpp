@@ -59,17 +59,6 @@ std::string ReadText(const std::string& path, bool* exists) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Command lines compared as the build shows them: on Linux the stand-in can
-// only rebuild its line from its arguments, and the module's platform layer
-// has turned the program's backslashes into slashes by then.
-std::string Comparable(std::string line) {
-#ifndef _WIN32
-  for (char& c : line)
-    if (c == '\\') c = '/';
-#endif
-  return line;
-}
-
 class Run {
  public:
   Run(const Scenario& s, const RunOptions& o, host::Host& h, host::Player& p, RunResult& r)
@@ -196,7 +185,7 @@ class Run {
       std::string expected = Expand(*e.commandLine, r_);
       if (started.empty())
         r_.problems.push_back("no application was started; expected the command line " + nlohmann::json(expected).dump());
-      else if (started.size() > 1 || Comparable(started[0]) != Comparable(expected))
+      else if (started.size() > 1 || started[0] != expected)
         r_.problems.push_back("command line: expected " + nlohmann::json(expected).dump() + ", started " +
                               nlohmann::json(started).dump());
     }

@@ -5,16 +5,13 @@
 #include <system_error>
 
 #include "host/adm/string_lists.h"
+#include "host/documents/documents.h"
 #include "host/file_formats.h"
 #include "host/folders.h"
 #include "host/ledger.h"
 #include "host/menus.h"
 #include "host/standin.h"
 
-#if __has_include("host/documents/documents.h")
-#include "host/documents/documents.h"
-#define FWHOST_HAS_DOCUMENTS 1
-#endif
 #if __has_include("host/adm/dialog_manager.h")
 #include "host/adm/dialog_manager.h"
 #define FWHOST_HAS_DIALOGS 1
@@ -28,7 +25,6 @@ namespace {
 const char* const kLedgerKinds[] = {"memory block", "unicode string", "file path", "held suite",
                                     "parameter block", "art set", "document", "dialog"};
 
-#ifdef FWHOST_HAS_DOCUMENTS
 host::emf::Colour Colour(const std::string& text) {
   std::uint8_t rgb[3] = {0, 0, 0};
   ParseColour(text, rgb);
@@ -72,7 +68,6 @@ bool BuildDrawing(const DocumentSetup& doc, const std::string& place, host::Docu
   }
   return true;
 }
-#endif
 
 #ifdef FWHOST_HAS_DIALOGS
 host::DialogAction ToHostAction(const DialogAction& a) {
@@ -134,17 +129,12 @@ bool CheckRunnable(const Scenario& s, const RunOptions& options, std::string* er
     }
   }
   for (std::size_t i = 0; i < s.documents.size(); ++i) {
-#ifdef FWHOST_HAS_DOCUMENTS
     host::DocumentSpec spec;
     std::string problem;
     if (!BuildDrawing(s.documents[i], "setup.documents[" + std::to_string(i) + "]", &spec, &problem)) {
       *error = s.path + ": " + problem;
       return false;
     }
-#else
-    *error = s.path + ": setup.documents: this build of the host has no document model";
-    return false;
-#endif
   }
 #ifndef FWHOST_HAS_DIALOGS
   if (!s.dialogs.empty() || options.windowsDialogs) {
@@ -230,13 +220,11 @@ bool SetUpHost(const Scenario& s, const RunOptions& options, const fs::path& wor
       return false;
     }
   }
-#ifdef FWHOST_HAS_DOCUMENTS
   for (std::size_t i = 0; i < s.documents.size(); ++i) {
     host::DocumentSpec spec;
     if (!BuildDrawing(s.documents[i], "setup.documents[" + std::to_string(i) + "]", &spec, error)) return false;
     h.Get<host::Documents>().Open(spec);
   }
-#endif
 #ifdef FWHOST_HAS_DIALOGS
   auto& dialogs = h.Get<host::DialogManager>();
   if (options.windowsDialogs && !dialogs.UseBackend(host::DialogBackend::Windows)) {
