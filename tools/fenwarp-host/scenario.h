@@ -119,7 +119,7 @@ bool LoadScenario(const std::string& path, Scenario* out, std::string* error);
 // "#rrggbb" as three bytes (`rgb` may be null to only check).
 bool ParseColour(const std::string& text, std::uint8_t rgb[3]);
 
-// "PARM" or 1347568205 or -108 as a code.
+// "PARM" or 1346458189 or -108 as a code.
 bool ParseCode(const nlohmann::json& value, Code* out);
 
 }  // namespace fwhost
