@@ -40,6 +40,9 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   app.add_option("--transcript", options.transcriptPath, "Write every host call as JSON Lines to FILE")->type_name("FILE");
   app.add_option("--dialogs", dialogs, "Dialog manager: scripted (default) or windows (win32 build, real windows)")
       ->check(CLI::IsMember({"scripted", "windows"}));
+  app.add_option("--wait", options.receiptTimeoutMs, "How long a started application may take to answer (ms)")
+      ->type_name("MS")
+      ->default_val(options.receiptTimeoutMs);
   app.add_option("--module", options.modulePath, "The plug-in module to load; default: the one this build made")
       ->type_name("FILE");
 
