@@ -34,6 +34,8 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
       "start-up, \"Send to Emb Application\", shut-down, and a report of what happened.",
       "fenwarp-host"};
   app.fallthrough();
+  // Paths such as /work/x.json are paths, also on Windows.
+  app.allow_windows_style_options(false);
   RunOptions options;
   std::string dialogs = "scripted";
   app.add_option("--workdir", options.workdir, "Folder to work in (made when missing, kept); default: a new temporary one");
