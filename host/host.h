@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -77,7 +76,7 @@ class Host {
   // Shared state of a host subsystem.
   template <typename T>
   T& Get() {
-    auto& slot = components_[std::type_index(typeid(T))];
+    auto& slot = components_[ComponentKey<T>()];
     if (!slot) slot = std::make_unique<T>();
     return static_cast<T&>(*slot);
   }
@@ -95,7 +94,15 @@ class Host {
   std::vector<Alert> alerts_;
   std::vector<std::pair<std::string, std::int32_t>> withheld_;
   std::vector<std::pair<std::string, std::function<void()>>> afterCall_;
-  std::map<std::type_index, std::unique_ptr<Component>> components_;
+  // One key per component type. Not std::type_index: MinGW's libstdc++ orders
+  // a type in an anonymous namespace both before and after a named one, which
+  // breaks the map (one component handed out as another).
+  template <typename T>
+  static const void* ComponentKey() {
+    static const char key = 0;
+    return &key;
+  }
+  std::map<const void*, std::unique_ptr<Component>> components_;
   int depth_ = 0;
   Host* previous_ = nullptr;
 };
