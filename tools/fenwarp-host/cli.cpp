@@ -18,6 +18,7 @@ void PrintRun(const Scenario& s, const RunResult& r, std::ostream& out) {
   out << "\n  work folder " << r.workdir << (r.workdirKept ? "" : " (removed afterwards)") << "\n";
   for (const auto& line : r.log) out << "  " << line << "\n";
   for (const auto& a : r.alerts) out << "  alert (" << a.kind << "): " << a.text << "\n";
+  for (const auto& d : r.dialogs) out << "  dialog shown: " << d << "\n";
   for (const auto& app : r.apps)
     if (app.receipt) out << "  started " << app.label << ": " << app.receipt->value("commandLine", std::string()) << "\n";
   out << "  ledger at the end: " << (r.alive == 0 ? std::string("nothing alive") : r.ledger) << "\n";

@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "host/adm/dialog_manager.h"
 #include "host/folders.h"
 #include "host/menus.h"
 #include "host/player.h"
@@ -165,6 +166,9 @@ class Run {
         r_.problems.push_back(line);
       }
     }
+    if (e.dialogs && *e.dialogs != r_.dialogs)
+      r_.problems.push_back("dialogs: expected " + nlohmann::json(*e.dialogs).dump() + ", shown " +
+                            nlohmann::json(r_.dialogs).dump());
     for (const std::string& file : e.filesExist) {
       fs::path p = fs::path(r_.workdir) / Expand(file, r_);
       std::error_code ec;
@@ -210,6 +214,7 @@ void Describe(host::Host& h, RunResult& r) {
   std::string text = ReadText(r.settingsFile, &exists);
   if (exists) r.settingsText = text;
   r.alerts = h.alerts();
+  for (const auto& shown : h.Get<host::DialogManager>().shown()) r.dialogs.push_back(shown.name);
   r.misuses = h.misuses();
   r.ledger = h.ledger().Summary();
   r.alive = h.ledger().CountAll();

@@ -58,6 +58,7 @@ struct RunResult {
   std::string settingsFile;               // the settings file's path ...
   std::optional<std::string> settingsText;  // ... and its text after the run
   std::vector<host::Host::Alert> alerts;
+  std::vector<std::string> dialogs;       // names of the dialogs shown, in order
   std::vector<InstalledApp> apps;
   std::vector<std::string> misuses;
   std::string ledger;                     // what stayed alive, one line per kind

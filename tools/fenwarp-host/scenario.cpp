@@ -293,7 +293,7 @@ void ParseSetup(const json& j, Scenario* s) {
 }
 
 void ParseExpect(const json& j, Expectations* e) {
-  Fields f(j, "expect", {"alive", "alerts", "filesExist", "settingsFile", "commandLine"});
+  Fields f(j, "expect", {"alive", "alerts", "dialogs", "filesExist", "settingsFile", "commandLine"});
   if (f.Has("alive")) {
     const json& alive = f.At("alive");
     if (!alive.is_object()) throw Problem("expect.alive", "expected an object: kind -> count");
@@ -309,6 +309,14 @@ void ParseExpect(const json& j, Expectations* e) {
       alerts.push_back(a.get<std::string>());
     }
     e->alerts = alerts;
+  }
+  if (f.Has("dialogs")) {
+    std::vector<std::string> dialogs;
+    for (const json& d : f.Array("dialogs")) {
+      if (!d.is_string()) throw Problem("expect.dialogs", "expected dialog names");
+      dialogs.push_back(d.get<std::string>());
+    }
+    e->dialogs = dialogs;
   }
   for (const json& p : f.Array("filesExist")) {
     if (!p.is_string()) throw Problem("expect.filesExist", "expected paths");

@@ -85,6 +85,7 @@ struct Step {
 struct Expectations {
   std::map<std::string, std::size_t> alive;  // ledger kind -> count allowed after the run
   std::optional<std::vector<std::string>> alerts;
+  std::optional<std::vector<std::string>> dialogs;  // names of the dialogs shown, in order
   std::vector<std::string> filesExist;
   std::optional<std::string> settingsFile;    // exact text of the settings file afterwards
   // The command line the stand-in application received; a null value in the

@@ -4,6 +4,7 @@
 #include <random>
 #include <system_error>
 
+#include "host/adm/dialog_manager.h"
 #include "host/adm/string_lists.h"
 #include "host/documents/documents.h"
 #include "host/file_formats.h"
@@ -12,10 +13,6 @@
 #include "host/menus.h"
 #include "host/standin.h"
 
-#if __has_include("host/adm/dialog_manager.h")
-#include "host/adm/dialog_manager.h"
-#define FWHOST_HAS_DIALOGS 1
-#endif
 
 namespace fs = std::filesystem;
 
@@ -69,7 +66,6 @@ bool BuildDrawing(const DocumentSetup& doc, const std::string& place, host::Docu
   return true;
 }
 
-#ifdef FWHOST_HAS_DIALOGS
 host::DialogAction ToHostAction(const DialogAction& a) {
   if (a.kind == "select")
     return a.entryText ? host::DialogAction::Select(a.item, *a.entryText) : host::DialogAction::SelectId(a.item, a.entryId);
@@ -77,7 +73,6 @@ host::DialogAction ToHostAction(const DialogAction& a) {
   if (a.kind == "toggle") return host::DialogAction::Toggle(a.item);
   return host::DialogAction::Push(a.item);
 }
-#endif
 
 bool WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -136,17 +131,10 @@ bool CheckRunnable(const Scenario& s, const RunOptions& options, std::string* er
       return false;
     }
   }
-#ifndef FWHOST_HAS_DIALOGS
-  if (!s.dialogs.empty() || options.windowsDialogs) {
-    *error = s.path + ": setup.dialogs: this build of the host has no dialog manager";
-    return false;
-  }
-#else
-  if (options.windowsDialogs) {
 #ifndef _WIN32
+  if (options.windowsDialogs) {
     *error = "--dialogs windows: real dialog windows need the win32 build";
     return false;
-#endif
   }
 #endif
   return true;
@@ -225,7 +213,6 @@ bool SetUpHost(const Scenario& s, const RunOptions& options, const fs::path& wor
     if (!BuildDrawing(s.documents[i], "setup.documents[" + std::to_string(i) + "]", &spec, error)) return false;
     h.Get<host::Documents>().Open(spec);
   }
-#ifdef FWHOST_HAS_DIALOGS
   auto& dialogs = h.Get<host::DialogManager>();
   if (options.windowsDialogs && !dialogs.UseBackend(host::DialogBackend::Windows)) {
     *error = "--dialogs windows: this host cannot show real dialog windows here (no display?)";
@@ -236,9 +223,6 @@ bool SetUpHost(const Scenario& s, const RunOptions& options, const fs::path& wor
     for (const DialogAction& a : actions) script.push_back(ToHostAction(a));
     dialogs.Script(name, script);
   }
-#else
-  (void)options;
-#endif
   for (const auto& [id, entries] : s.stringLists) h.Get<host::StringLists>().Set(id, entries);
   for (const FaultSetup& f : s.faults) {
     switch (f.kind) {
