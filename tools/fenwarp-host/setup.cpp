@@ -131,12 +131,15 @@ bool CheckRunnable(const Scenario& s, const RunOptions& options, std::string* er
       return false;
     }
   }
-#ifndef _WIN32
-  if (options.windowsDialogs) {
+#ifdef _WIN32
+  constexpr bool kRealWindows = true;
+#else
+  constexpr bool kRealWindows = false;
+#endif
+  if (options.windowsDialogs && !kRealWindows) {
     *error = "--dialogs windows: real dialog windows need the win32 build";
     return false;
   }
-#endif
   return true;
 }
 
