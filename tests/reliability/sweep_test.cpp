@@ -1,0 +1,94 @@
+// The fault sweep over the module's main roads: every host call of each run
+// is failed in turn (only that call, and every call from it on), and each run
+// is held to the rules in host/sweep.h. A finding prints the scenario and the
+// call number that reproduces it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "host/menus.h"
+#include "plugin/shell/globals.h"
+#include "scenarios.h"
+#include "sdk/codes.h"
+
+namespace fwrel {
+namespace {
+
+// A code no part of the host or the module makes by itself, so that wherever
+// it comes back it came from the injected failure.
+constexpr sdk::Err kInjected = sdk::FourCC("Inj!");
+
+const std::string kDefaultFile = "[General]\r\nEmbAppType=0\r\nExportType=0\r\nOptimiseCurves=1\r\n";
+const std::string kUserFile = "[General]\r\nEmbAppType=4\r\nExportType=2\r\nOptimiseCurves=0\r\n";
+
+host::RunRules Rules(std::vector<sdk::Err> cleanCodes = {}) {
+  host::RunRules rules;
+  rules.globalsBytes = sizeof(fenwarp::PluginGlobals);
+  rules.cleanCodes = std::move(cleanCodes);
+  return rules;
+}
+
+void Startup(Stage& s) { s.player.Send("SP Interface", "Startup"); }
+
+std::vector<Scenario> Scenarios() {
+  std::vector<Scenario> all;
+
+  // First run: no settings file; it is created whole or not at all.
+  all.push_back({"startup-first-run", [](Stage& s) { Install(s, {1, 3}); }, nullptr, Startup,
+                 [](Stage& s, std::vector<std::string>& problems) {
+                   std::string bytes = ReadFile(SettingsFile(s.host));
+                   if (!bytes.empty() && bytes != kDefaultFile)
+                     problems.push_back("settings file left as: " + bytes);
+                 },
+                 Rules()});
+
+  // A settings file the user has: start-up only reads it.
+  all.push_back({"startup-with-settings",
+                 [](Stage& s) {
+                   Install(s, {0, 2});
+                   WriteFile(SettingsFile(s.host), kUserFile);
+                 },
+                 nullptr, Startup,
+                 [](Stage& s, std::vector<std::string>& problems) {
+                   if (ReadFile(SettingsFile(s.host)) != kUserFile) problems.push_back("start-up changed the settings file");
+                 },
+                 Rules()});
+
+  all.push_back({"about", [](Stage& s) { Install(s, {0}); }, Startup,
+                 [](Stage& s) { s.player.Send("SP Interface", "About"); }, nullptr, Rules()});
+
+  all.push_back({"shutdown", [](Stage& s) { Install(s, {0}); }, Startup,
+                 [](Stage& s) { s.player.Send("SP Interface", "Shutdown"); }, nullptr, Rules()});
+
+  // Another plug-in already has the group's name: start-up fails by design and
+  // the failure goes through the error report.
+  all.push_back({"failed-message-report",
+                 [](Stage& s) {
+                   Install(s, {0});
+                   s.host.Get<host::Menus>().AddGroup("EmbroideyWindowGroup");
+                 },
+                 nullptr, Startup, nullptr, Rules({host::kMenuGroupExistsErr})});
+  return all;
+}
+
+class FaultSweep : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(FaultSweep, EveryCallFailedInTurn) {
+  const Scenario& scenario = GetParam();
+  host::SweepReport report = host::Sweep(scenario.name, RunOf(scenario), kInjected);
+  std::printf("%s", host::FormatReport(report).c_str());
+  EXPECT_GT(report.calls, 0u);
+  EXPECT_EQ(report.runs, 1 + 2 * report.calls);
+  EXPECT_TRUE(report.findings.empty()) << host::FormatReport(report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, FaultSweep, ::testing::ValuesIn(Scenarios()),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (char& c : n)
+                             if (c == '-') c = '_';
+                           return n;
+                         });
+
+}  // namespace
+}  // namespace fwrel
