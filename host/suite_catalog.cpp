@@ -39,16 +39,15 @@ const SuiteProvider kCatalog[] = {
     Provide<sdk::ADMIconSuite>(OpaqueSuiteTable),
     Provide<sdk::ADMBasicSuite>(ADMBasicSuiteTable),
     Provide<sdk::UserSuite>(UserSuiteTable),
+    Provide<sdk::ActionManagerSuite>(ActionManagerSuiteTable),
+    Provide<sdk::DocumentSuite>(DocumentSuiteTable),
+    Provide<sdk::DocumentListSuite>(DocumentListSuiteTable),
+    Provide<sdk::ArtSetSuite>(ArtSetSuiteTable),
+    Provide<sdk::ArtSuite>(ArtSuiteTable),
     Provide<sdk::FileFormatSuite>(FileFormatSuiteTable),
-    // Interim: suites whose host side is being built are handed out as empty
-    // tables so acquisition of the whole table works; nothing calls them yet.
-    Provide<sdk::ArtSuite>(EmptyTable<sdk::ArtSuite>),
-    Provide<sdk::ArtSetSuite>(EmptyTable<sdk::ArtSetSuite>),
-    Provide<sdk::DocumentListSuite>(EmptyTable<sdk::DocumentListSuite>),
-    Provide<sdk::DocumentSuite>(EmptyTable<sdk::DocumentSuite>),
     Provide<sdk::FoldersSuite>(FoldersSuiteTable),
     Provide<sdk::MenuSuite>(MenuSuiteTable),
-    Provide<sdk::ActionManagerSuite>(EmptyTable<sdk::ActionManagerSuite>),
+    // Interim: the dialog manager's tables while its host side is being built.
     Provide<sdk::ADMDialogSuite>(EmptyTable<sdk::ADMDialogSuite>),
     Provide<sdk::ADMItemSuite>(EmptyTable<sdk::ADMItemSuite>),
     Provide<sdk::ADMListSuite>(EmptyTable<sdk::ADMListSuite>),

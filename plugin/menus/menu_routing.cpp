@@ -1,3 +1,4 @@
+#include "plugin/export/send_command.h"
 #include "plugin/menus/menus.h"
 #include "plugin/shell/globals.h"
 #include "plugin/shell/suites.h"
@@ -21,9 +22,7 @@ sdk::Err OnMenuGo(sdk::MenuMessage* message) {
     // The commands join here with their subsystems.
     return sdk::kNoErr;
   }
-  if (message->menuItem == gGlobals->sendMenuItem) {
-    return sdk::kNoErr;
-  }
+  if (message->menuItem == gGlobals->sendMenuItem) return SendToEmbApplication(message);
   return sdk::kNoErr;
 }
 

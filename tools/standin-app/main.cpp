@@ -3,6 +3,7 @@
 // ("<executable>.receipt.json", docs/standin-app.md) and ends: 0 when it was
 // given a file argument, 2 when not, 3 when it cannot write the receipt.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -59,8 +60,10 @@ int main(int argc, char** argv) {
   std::string commandLine = GetCommandLineA();
   const char* source = "GetCommandLineA";
 #else
-  std::string commandLine = standin::JoinCommandLine(args);
-  const char* source = "argv";
+  // The platform layer's process start hands the line over as it was given.
+  const char* given = std::getenv("FENWARP_COMMAND_LINE");
+  std::string commandLine = given != nullptr ? given : standin::JoinCommandLine(args);
+  const char* source = given != nullptr ? "FENWARP_COMMAND_LINE" : "argv";
 #endif
   std::error_code ec;
   std::string cwd = std::filesystem::current_path(ec).string();

@@ -37,8 +37,16 @@ nlohmann::json Box(const host::emf::Bounds& b) {
   return {{"left", b.left}, {"top", b.top}, {"right", b.right}, {"bottom", b.bottom}};
 }
 
-nlohmann::json DescribeFile(const std::string& path) {
-  nlohmann::json emf = {{"path", path}};
+nlohmann::json DescribeFile(const std::string& given) {
+  nlohmann::json emf = {{"path", given}};
+#ifdef _WIN32
+  const std::string& path = given;
+#else
+  // The file is named the Windows way, as the plug-in builds it.
+  std::string path = given;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+#endif
   std::error_code ec;
   bool exists = std::filesystem::is_regular_file(path, ec);
   emf["exists"] = exists;

@@ -13,6 +13,7 @@
 #include <sys/types.h>
 
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,10 @@ struct SpawnSetup {
 
 }  // namespace
 
+namespace {
+constexpr const char* kCommandLineVariable = "FENWARP_COMMAND_LINE";
+}  // namespace
+
 bool StartProcess(char* commandLine) {
   if (commandLine == nullptr) {
     RecordFailure(kErrorInvalidParameter);
@@ -120,8 +125,18 @@ bool StartProcess(char* commandLine) {
     posix_spawnattr_setsigmask(&setup.attributes, &none);
     posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
 
+    // A Windows program reads its command line exactly as it was given; the
+    // Linux stand-in for one finds it in FENWARP_COMMAND_LINE.
+    std::string lineVariable = std::string(kCommandLineVariable) + "=" + commandLine;
+    std::vector<char*> envp;
+    const std::size_t prefix = std::strlen(kCommandLineVariable) + 1;
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e)
+      if (std::strncmp(*e, lineVariable.c_str(), prefix) != 0) envp.push_back(*e);
+    envp.push_back(lineVariable.data());
+    envp.push_back(nullptr);
+
     pid_t pid = 0;
-    int error = posix_spawn(&pid, args[0].c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
+    int error = posix_spawn(&pid, args[0].c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data());
     if (error != 0) {
       RecordFailure(posix::WinErrorFromErrno(error, args[0]));
       return false;

@@ -1,0 +1,273 @@
+#include "plugin/actions/document_actions.h"
+
+#include "plugin/shell/errors.h"
+#include "plugin/shell/suites.h"
+#include "sdk/action_suite.h"
+#include "sdk/codes.h"
+
+namespace fenwarp {
+namespace {
+
+constexpr std::int32_t kMode = sdk::kActionDialogMode;
+constexpr const char* kNativeWriter = "Adobe Illustrator Any Format Writer";
+
+const sdk::DocumentListSuite& DocumentList() {
+  ThrowIfFalse(sDocumentList != nullptr, sdk::kCantErr);
+  return *sDocumentList;
+}
+
+}  // namespace
+
+sdk::Err DocumentActions::Play(const char* actionId, std::int32_t dialogMode, sdk::ActionParamBlockRef block) {
+  try {
+    ThrowIfFalse(sActionManager != nullptr, sdk::kCantErr);
+    sdk::Err result = sActionManager->PlayActionEvent(actionId, dialogMode, block);
+    ThrowIfError(result);
+    return result;
+  } catch (const ai::Error& e) {
+    return e.Code();
+  }
+}
+
+sdk::Err DocumentActions::PlayNewDocument(std::int32_t mode, sdk::ActionParamBlockRef block) {
+  return Play("adobe_newDocument", mode, block);
+}
+sdk::Err DocumentActions::PlayOpenDocument(std::int32_t mode, sdk::ActionParamBlockRef block) {
+  return Play("adobe_openDocument", mode, block);
+}
+sdk::Err DocumentActions::PlaySaveDocument(std::int32_t mode, sdk::ActionParamBlockRef block) {
+  return Play("adobe_saveDocument", mode, block);
+}
+sdk::Err DocumentActions::PlaySaveDocumentAs(std::int32_t mode, sdk::ActionParamBlockRef block) {
+  return Play("adobe_saveDocumentAs", mode, block);
+}
+sdk::Err DocumentActions::PlayCloseDocument(std::int32_t mode, sdk::ActionParamBlockRef block) {
+  return Play("adobe_closeDocument", mode, block);
+}
+sdk::Err DocumentActions::PlayPlaceDocument(std::int32_t mode, sdk::ActionParamBlockRef block) {
+  return Play("adobe_placeDocument", mode, block);
+}
+sdk::Err DocumentActions::PlayExportDocument(std::int32_t mode, sdk::ActionParamBlockRef block) {
+  return Play("adobe_exportDocument", mode, block);
+}
+sdk::Err DocumentActions::PlayCopy(std::int32_t mode, sdk::ActionParamBlockRef block) {
+  return Play("adobe_copy", mode, block);
+}
+sdk::Err DocumentActions::PlayPaste(std::int32_t mode, sdk::ActionParamBlockRef block) {
+  return Play("adobe_paste", mode, block);
+}
+
+sdk::Err DocumentActions::CreateDocument() {
+  sdk::Err result = sdk::kNoErr;
+  try {
+    // Checked before a block is made, so a missing suite costs the host nothing.
+    ThrowIfFalse(sActionManager != nullptr, sdk::kCantErr);
+    ActionParamBlock block;
+    ai::UnicodeString title("MyDocument", sdk::kPlatformEncoding);
+    block.PutTitle(title);
+    block.PutColor(1);
+    block.PutWidth(612.0f);
+    block.PutHeight(792.0f);
+    block.PutRuler(1);
+    block.PutRaster(0);
+    block.PutPxpr(0);
+    result = PlayNewDocument(kMode, block.GetRef());
+    ThrowIfError(result);
+  } catch (const ai::Error& e) {
+    return e.Code();
+  }
+  return result;
+}
+
+sdk::Err DocumentActions::OpenFromPath(const ai::UnicodeString& path) {
+  try {
+    ThrowIfFalse(sActionManager != nullptr, sdk::kCantErr);
+    ActionParamBlock block;
+    ai::FilePath file(path, 1);
+    block.PutFilePath(file);
+    block.PutColorModel(1);
+    ThrowIfError(PlayOpenDocument(kMode, block.GetRef()));
+  } catch (const ai::Error& e) {
+    return e.Code();
+  }
+  return sdk::kNoErr;
+}
+
+sdk::Err DocumentActions::SaveCurrent() { return PlaySaveDocument(kMode, nullptr); }
+
+sdk::Err DocumentActions::SaveAsWithBlock(const ai::UnicodeString& path, ActionParamBlock& block) {
+  try {
+    ai::FilePath file(path, 1);
+    block.PutFilePath(file);
+    block.PutGetParams(false);
+    ThrowIfError(PlaySaveDocumentAs(kMode, block.GetRef()));
+  } catch (const ai::Error& e) {
+    return e.Code();
+  }
+  return sdk::kNoErr;
+}
+
+sdk::Err DocumentActions::SaveAsNative(const ai::UnicodeString& path) {
+  try {
+    ActionParamBlock block;
+    block.PutFormatName(kNativeWriter);
+    block.PutCreator(13);
+    block.PutPdfCompatible(true);
+    block.PutIncludeFiles(0);
+    block.PutEmbedFonts(0);
+    block.PutSubsetRatio(100);
+    block.PutSubsetFonts(true);
+    return SaveAsWithBlock(path, block);
+  } catch (const ai::Error& e) {
+    return e.Code();
+  }
+}
+
+sdk::Err DocumentActions::SaveAsEps(const ai::UnicodeString& path) {
+  try {
+    ActionParamBlock block;
+    block.PutFormatName("Adobe Illustrator EPSF");
+    block.PutIncludeThumbnail(false);
+    block.PutCmykPostScript(true);
+    block.PutCmykPreview(true);
+    block.PutIncludePlaced(true);
+    return SaveAsWithBlock(path, block);
+  } catch (const ai::Error& e) {
+    return e.Code();
+  }
+}
+
+sdk::Err DocumentActions::SaveAsPdf(const ai::UnicodeString& path) {
+  try {
+    ActionParamBlock block;
+    block.PutFormatName("PDF File Format");
+    block.PutCompatibility(23);
+    block.PutReduceTransparency(true);
+    block.PutThumbnails(true);
+    block.PutViewPdf(true);
+    block.PutFastWebView(true);
+    return SaveAsWithBlock(path, block);
+  } catch (const ai::Error& e) {
+    return e.Code();
+  }
+}
+
+sdk::Err DocumentActions::SaveAsSvg(const ai::UnicodeString& path) {
+  try {
+    ActionParamBlock block;
+    block.PutFormatName("svg file format");
+    block.PutFontSubsetting(1);
+    block.PutImageLocation(1);
+    block.PutDtd(0);
+    block.PutFontFormat(0);
+    return SaveAsWithBlock(path, block);
+  } catch (const ai::Error& e) {
+    return e.Code();
+  }
+}
+
+sdk::Err DocumentActions::SaveAsSvgz(const ai::UnicodeString& path) {
+  try {
+    ActionParamBlock block;
+    block.PutFormatName("svg compressed file format");
+    return SaveAsWithBlock(path, block);
+  } catch (const ai::Error& e) {
+    return e.Code();
+  }
+}
+
+sdk::Err DocumentActions::CloseCurrent() {
+  try {
+    ActionParamBlock block;
+    block.PutSave(false);
+    block.PutAll(false);
+    ThrowIfError(PlayCloseDocument(kMode, block.GetRef()));
+  } catch (const ai::Error& e) {
+    return e.Code();
+  }
+  return sdk::kNoErr;
+}
+
+sdk::Err DocumentActions::PlaceFromPath(const ai::UnicodeString& path) {
+  try {
+    ActionParamBlock block;
+    ai::FilePath file(path, 1);
+    block.PutFilePath(file);
+    block.PutLink(true);
+    block.PutReplace(true);
+    block.PutTemplate(false);
+    ThrowIfError(PlayPlaceDocument(kMode, block.GetRef()));
+  } catch (const ai::Error& e) {
+    return e.Code();
+  }
+  return sdk::kNoErr;
+}
+
+sdk::Err DocumentActions::DocListNew(const ai::UnicodeString& name, sdk::DocumentHandle* document) {
+  try {
+    const sdk::DocumentListSuite& list = DocumentList();
+    ThrowIfFalse(document != nullptr, sdk::kCantErr);
+    ThrowIfError(list.New(name.Ref(), nullptr, 0, document));
+    ThrowIfFalse(*document != nullptr, sdk::kCantErr);
+  } catch (const ai::Error& e) {
+    return e.Code();
+  }
+  return sdk::kNoErr;
+}
+
+sdk::Err DocumentActions::DocListNewSized(const ai::UnicodeString& name, float width, float height,
+                                          sdk::DocumentHandle* document) {
+  try {
+    const sdk::DocumentListSuite& list = DocumentList();
+    ThrowIfFalse(document != nullptr, sdk::kCantErr);
+    sdk::NewDocumentSettings settings{};
+    // Whatever title the host puts into the record is released on the way out.
+    struct TitleOwner {
+      sdk::NewDocumentSettings& record;
+      ~TitleOwner() { ai::UnicodeString::Adopt(record.title); }
+    } titleOwner{settings};
+    ThrowIfError(list.GetPresetSettings(name.Ref(), &settings));
+    settings.width = width;
+    settings.height = height;
+    ThrowIfError(list.New(name.Ref(), &settings, 0, document));
+    ThrowIfFalse(*document != nullptr, sdk::kCantErr);
+  } catch (const ai::Error& e) {
+    return e.Code();
+  }
+  return sdk::kNoErr;
+}
+
+sdk::Err DocumentActions::DocListOpen(const ai::UnicodeString& path, sdk::DocumentHandle* document) {
+  try {
+    const sdk::DocumentListSuite& list = DocumentList();
+    ThrowIfFalse(document != nullptr, sdk::kCantErr);
+    ai::FilePath file(path, 1);
+    ThrowIfError(list.Open(file.Ref(), -1, 1, 0, document));
+    ThrowIfFalse(*document != nullptr, sdk::kCantErr);
+  } catch (const ai::Error& e) {
+    return e.Code();
+  }
+  return sdk::kNoErr;
+}
+
+sdk::Err DocumentActions::DocListActivate(sdk::DocumentHandle document) {
+  try {
+    ThrowIfFalse(document != nullptr, sdk::kCantErr);
+    ThrowIfError(DocumentList().Activate(document, 1));
+  } catch (const ai::Error& e) {
+    return e.Code();
+  }
+  return sdk::kNoErr;
+}
+
+sdk::Err DocumentActions::DocListClose(sdk::DocumentHandle document) {
+  try {
+    ThrowIfFalse(document != nullptr, sdk::kCantErr);
+    ThrowIfError(DocumentList().Close(document));
+  } catch (const ai::Error& e) {
+    return e.Code();
+  }
+  return sdk::kNoErr;
+}
+
+}  // namespace fenwarp

@@ -1,0 +1,71 @@
+// The host's own document commands, played as recorded actions with their
+// parameters, the export of the selection or the whole document, and a few
+// operations over the host's document list. Holds no data: any instance serves.
+//
+// Every operation returns 0 or the code of the ai::Error that ended it; no
+// ai::Error leaves one. Every action is played with dialog mode 3.
+#pragma once
+
+#include "plugin/actions/action_param_block.h"
+#include "sdk/abi.h"
+#include "sdk/ai_types.h"
+
+namespace fenwarp {
+
+class DocumentActions {
+ public:
+  // One action ID each; `block` may be null.
+  sdk::Err PlayNewDocument(std::int32_t dialogMode, sdk::ActionParamBlockRef block);
+  sdk::Err PlayOpenDocument(std::int32_t dialogMode, sdk::ActionParamBlockRef block);
+  sdk::Err PlaySaveDocument(std::int32_t dialogMode, sdk::ActionParamBlockRef block);
+  sdk::Err PlaySaveDocumentAs(std::int32_t dialogMode, sdk::ActionParamBlockRef block);
+  sdk::Err PlayCloseDocument(std::int32_t dialogMode, sdk::ActionParamBlockRef block);
+  sdk::Err PlayPlaceDocument(std::int32_t dialogMode, sdk::ActionParamBlockRef block);
+  sdk::Err PlayExportDocument(std::int32_t dialogMode, sdk::ActionParamBlockRef block);
+  sdk::Err PlayCopy(std::int32_t dialogMode, sdk::ActionParamBlockRef block);
+  sdk::Err PlayPaste(std::int32_t dialogMode, sdk::ActionParamBlockRef block);
+
+  // A new letter-sized document "MyDocument"; the host lists it first.
+  sdk::Err CreateDocument();
+
+  sdk::Err OpenFromPath(const ai::UnicodeString& path);
+  // Saves in place: played with no block at all.
+  sdk::Err SaveCurrent();
+  sdk::Err SaveAsNative(const ai::UnicodeString& path);
+  sdk::Err SaveAsEps(const ai::UnicodeString& path);
+  sdk::Err SaveAsPdf(const ai::UnicodeString& path);
+  sdk::Err SaveAsSvg(const ai::UnicodeString& path);
+  sdk::Err SaveAsSvgz(const ai::UnicodeString& path);
+  // Adds 'name' and 'gprm' to a block the caller made and filled, and plays
+  // the save; the block stays the caller's.
+  sdk::Err SaveAsWithBlock(const ai::UnicodeString& path, ActionParamBlock& block);
+  sdk::Err CloseCurrent();
+  sdk::Err PlaceFromPath(const ai::UnicodeString& path);
+
+  // Export (plugin/export/document_export.cpp). The selection goes through a
+  // temporary document that is exported and closed; the whole document is
+  // exported in place. 'parm' is added only for the extension text "emf".
+  sdk::Err ExportSelectionAs(const ai::UnicodeString& path, const char* formatName, const char* extension);
+  sdk::Err ExportDocumentAs(const ai::UnicodeString& path, const char* formatName, const char* extension);
+  sdk::Err CopySelection();
+  sdk::Err PasteClipboard();
+  sdk::Err ExportAsNative(const ai::UnicodeString& path);
+  sdk::Err ExportAsEps(const ai::UnicodeString& path);
+  sdk::Err ExportAsDwg(const ai::UnicodeString& path);
+  sdk::Err ExportAsDxf(const ai::UnicodeString& path);
+  sdk::Err ExportAsPsd(const ai::UnicodeString& path);
+
+  // Document list. A handle the host answers as null is 'CANT'.
+  sdk::Err DocListNew(const ai::UnicodeString& name, sdk::DocumentHandle* document);
+  sdk::Err DocListNewSized(const ai::UnicodeString& name, float width, float height,
+                           sdk::DocumentHandle* document);
+  sdk::Err DocListOpen(const ai::UnicodeString& path, sdk::DocumentHandle* document);
+  // A null handle is 'CANT' and the host is not asked.
+  sdk::Err DocListActivate(sdk::DocumentHandle document);
+  sdk::Err DocListClose(sdk::DocumentHandle document);
+
+ private:
+  sdk::Err Play(const char* actionId, std::int32_t dialogMode, sdk::ActionParamBlockRef block);
+};
+
+}  // namespace fenwarp

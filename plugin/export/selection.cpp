@@ -1,0 +1,34 @@
+#include "plugin/export/selection.h"
+
+#include "plugin/export/art_set_helper.h"
+#include "plugin/shell/errors.h"
+#include "plugin/shell/suites.h"
+#include "sdk/codes.h"
+
+namespace fenwarp {
+
+sdk::Err GetCurrentDocument(sdk::DocumentHandle* document) {
+  try {
+    ThrowIfFalse(sDocument != nullptr, sdk::kCantErr);
+    ThrowIfFalse(document != nullptr, sdk::kCantErr);
+    ThrowIfError(sDocument->GetDocument(document));
+  } catch (const ai::Error& e) {
+    return e.Code();
+  }
+  return sdk::kNoErr;
+}
+
+bool HasCurrentDocument() {
+  sdk::DocumentHandle document = nullptr;
+  return GetCurrentDocument(&document) == sdk::kNoErr && document != nullptr;
+}
+
+bool HasSelectedArt(std::int32_t artType) {
+  if (!HasCurrentDocument()) return false;
+  ArtSetHelper selection;
+  selection.FillWithSelection();
+  if (artType != -1) selection = selection.FilterByType(artType);
+  return selection.Count() > 0;
+}
+
+}  // namespace fenwarp

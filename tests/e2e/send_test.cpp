@@ -1,0 +1,369 @@
+// "Send to Emb Application" end to end: the registry, the host's EMF writer,
+// the hand-over file, the command line the embroidery application receives,
+// every failure alert, and a clean ledger after each send.
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "host/documents/documents.h"
+#include "host/file_formats.h"
+#include "host/folders.h"
+#include "host/menus.h"
+#include "host/registry.h"
+#include "host/standin.h"
+#include "sdk/codes.h"
+#include "support/module_fixture.h"
+
+namespace fwtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPellinorKey = "Software\\Talvenor\\Pellinor 2.0";
+constexpr const char* kNotInstalled = "Embroidery application is not installed in your computer!";
+
+// The folder as the module sees it: Windows form on Windows (under Wine the
+// Unix tree is drive Z:), the plain path on Linux.
+std::string ModuleForm(const fs::path& p) {
+#if defined(_WIN32)
+  std::string s = p.string();
+  if (!s.empty() && s[0] == '/') s = "Z:" + s;
+  for (char& c : s)
+    if (c == '/') c = '\\';
+  return s;
+#else
+  return p.string();
+#endif
+}
+
+class SendTest : public ModuleTest {
+ protected:
+  void SetUp() override {
+    ModuleTest::SetUp();
+    sandbox = fs::temp_directory_path() / ("fenwarp send " + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    fs::remove_all(sandbox);
+    appFolder = sandbox / "Pellinor 2 Apps";
+    fs::create_directories(appFolder / "Images");
+  }
+  void TearDown() override {
+    ModuleTest::TearDown();
+    std::error_code ec;
+    fs::remove_all(sandbox, ec);
+  }
+
+  // The stand-in application installed as "Pellinor 2.0" (bit 4).
+  void InstallPellinor() {
+    std::string error;
+    exe = host::InstallStandinApp(appFolder.string(), "Pellinor2.exe", &error);
+    ASSERT_FALSE(exe.empty()) << error;
+    ASSERT_TRUE(registry.SetString(kPellinorKey, "AppPath", ModuleForm(appFolder)));
+  }
+  void Settings(int embAppType, int exportType, int optimise) {
+    std::ofstream(host.Get<host::Folders>().SettingsFile("FenwarpSettings.ini"), std::ios::binary)
+        << "[General]\r\nEmbAppType=" << embAppType << "\r\nExportType=" << exportType
+        << "\r\nOptimiseCurves=" << optimise << "\r\n";
+  }
+  // A drawing of three shapes; `selected` picks which ones are selected.
+  host::Document& Drawing(std::initializer_list<int> selected) {
+    host::DocumentSpec spec;
+    EXPECT_TRUE(host::SampleDrawing("three shapes", &spec));
+    for (int i : selected) spec.art[static_cast<std::size_t>(i)].selected = true;
+    return host.Get<host::Documents>().Open(spec);
+  }
+  sdk::Err Send() {
+    sdk::MenuItemHandle item = host.Get<host::Menus>().ItemByText("Send to Emb Application");
+    EXPECT_NE(item, nullptr);
+    return player.SendMenu("AI Go", item);
+  }
+  std::vector<std::string> AlertTexts() {
+    std::vector<std::string> texts;
+    for (const auto& a : host.alerts()) texts.push_back(a.text);
+    return texts;
+  }
+  // Plays of one host action, e.g. "adobe_exportDocument".
+  std::vector<const host::CallRecord*> Plays(const std::string& action) {
+    std::vector<const host::CallRecord*> out;
+    for (const host::CallRecord* r : host.transcript().Of("PlayActionEvent"))
+      if (r->args["action"] == action) out.push_back(r);
+    return out;
+  }
+  fs::path Target() { return appFolder / "Images" / "ai_export.emf"; }
+  std::string ExpectedCommandLine(const std::string& switches) {
+    return "\"" + ModuleForm(appFolder) + "\\Pellinor2.exe\" \"" + ModuleForm(appFolder) +
+           "\\Images\\ai_export.emf\"" + switches;
+  }
+  nlohmann::json Receipt() {
+    nlohmann::json receipt;
+    std::string error;
+    EXPECT_TRUE(host::WaitForReceipt(exe, 20000, &receipt, &error)) << error;
+    return receipt;
+  }
+  // The ledger after a send holds only the globals record; after shut-down nothing.
+  void ExpectCleanAfterSend() {
+    EXPECT_EQ(host.ledger().CountAll(), 1u) << host.ledger().Summary();
+    EXPECT_EQ(host.ledger().Count(host::ObjectKind::MemoryBlock), 1u);
+    ASSERT_EQ(player.Send("SP Interface", "Shutdown"), 0);
+    EXPECT_EQ(host.ledger().CountAll(), 0u) << host.ledger().Summary();
+  }
+
+  host::ScopedRegistry registry;
+  fs::path sandbox, appFolder;
+  std::string exe;
+};
+
+struct SwitchCase {
+  int exportType;
+  int optimise;
+  const char* switches;
+};
+
+class SendSwitchTest : public SendTest, public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(SendSwitchTest, ApplicationReceivesTheFileAndTheSwitchesOfTheSettings) {
+  const SwitchCase& c = GetParam();
+  InstallPellinor();
+  Settings(4, c.exportType, c.optimise);
+  Drawing({1});
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  ASSERT_EQ(Send(), 0);
+  EXPECT_TRUE(host.alerts().empty());
+  nlohmann::json receipt = Receipt();
+  EXPECT_EQ(receipt["commandLine"], ExpectedCommandLine(c.switches));
+  ExpectCleanAfterSend();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SendSwitchTest,
+                         ::testing::Values(SwitchCase{0, 0, ""}, SwitchCase{0, 1, " -opt"},
+                                           SwitchCase{1, 0, " -direct"}, SwitchCase{1, 1, " -opt -direct"},
+                                           SwitchCase{2, 0, " -wizard"}, SwitchCase{2, 1, " -opt -wizard"},
+                                           SwitchCase{7, 1, " -opt"}, SwitchCase{-1, 0, ""}));
+
+TEST_F(SendTest, SelectionIsExportedAloneAndTheDocumentStaysAsItWas) {
+  InstallPellinor();
+  Settings(4, 1, 1);
+  host::Document& doc = Drawing({2});
+  const host::emf::Colour blue = doc.art[2]->path.fill;
+  char expectedFill[8];
+  std::snprintf(expectedFill, sizeof expectedFill, "#%02X%02X%02X", blue.r, blue.g, blue.b);
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  ASSERT_EQ(Send(), 0);
+  nlohmann::json receipt = Receipt();
+  ASSERT_TRUE(receipt["emf"]["exists"].get<bool>()) << receipt.dump();
+  EXPECT_EQ(receipt["emf"]["paths"], 1);
+  EXPECT_EQ(receipt["emf"]["fills"], nlohmann::json::array({expectedFill}));
+  // The temporary document is gone; the drawing is current and unchanged.
+  EXPECT_EQ(host.Get<host::Documents>().list().size(), 1u);
+  EXPECT_EQ(host.Get<host::Documents>().current(), &doc);
+  EXPECT_EQ(doc.art.size(), 3u);
+  ExpectCleanAfterSend();
+}
+
+TEST_F(SendTest, WithNothingSelectedTheWholeDocumentIsExported) {
+  InstallPellinor();
+  Settings(4, 0, 0);
+  Drawing({});
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  ASSERT_EQ(Send(), 0);
+  nlohmann::json receipt = Receipt();
+  EXPECT_EQ(receipt["emf"]["paths"], 3) << receipt.dump();
+  EXPECT_EQ(Plays("adobe_newDocument").size(), 0u);
+  EXPECT_EQ(host.Get<host::Documents>().list().size(), 1u);
+  ExpectCleanAfterSend();
+}
+
+TEST_F(SendTest, NotInstalledEndsWithParmAndTouchesNoFile) {
+  // No application at all: start-up settles the target to 0.
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  Drawing({0});
+  EXPECT_EQ(Send(), sdk::kParmErr);
+  ASSERT_GE(host.alerts().size(), 1u);
+  EXPECT_EQ(host.alerts()[0].text, kNotInstalled);
+  EXPECT_FALSE(fs::exists(Target()));
+  EXPECT_EQ(CountCalls("AI File Format Suite:CountFileFormats"), 0u);
+  ExpectCleanAfterSend();
+}
+
+struct RegistryCase {
+  const char* what;
+  std::string value;
+  bool terminator;
+};
+
+class SendRegistryTest : public SendTest, public ::testing::WithParamInterface<RegistryCase> {};
+
+TEST_P(SendRegistryTest, AFolderThatCannotServeCountsAsNotInstalled) {
+  const RegistryCase& c = GetParam();
+  // Installed at start-up (so the target is 4), then the value goes bad.
+  InstallPellinor();
+  Settings(4, 0, 1);
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  ASSERT_TRUE(registry.SetString(kPellinorKey, "AppPath", c.value, c.terminator));
+  Drawing({0});
+  EXPECT_EQ(Send(), sdk::kParmErr) << c.what;
+  ASSERT_GE(host.alerts().size(), 1u);
+  EXPECT_EQ(host.alerts()[0].text, kNotInstalled) << c.what;
+  EXPECT_FALSE(fs::exists(Target()));
+  ExpectCleanAfterSend();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SendRegistryTest,
+    ::testing::Values(RegistryCase{"empty", "", true}, RegistryCase{"needs 257 bytes", std::string(256, 'x'), true},
+                      RegistryCase{"fills 256 bytes unterminated", std::string(256, 'x'), false},
+                      // The folder fits but the hand-over path would not: never cut short.
+                      RegistryCase{"target path too long", "C:\\" + std::string(240, 'd'), true}));
+
+TEST_F(SendTest, MissingKeyCountsAsNotInstalled) {
+  Settings(8, 0, 1);  // a target that is not installed: corrected to 0 at start-up
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  EXPECT_EQ(Send(), sdk::kParmErr);
+  ASSERT_GE(host.alerts().size(), 1u);
+  EXPECT_EQ(host.alerts()[0].text, kNotInstalled);
+  ExpectCleanAfterSend();
+}
+
+TEST_F(SendTest, FirstEmfFormatInHostOrderIsUsedWhateverItsCase) {
+  InstallPellinor();
+  Settings(4, 0, 1);
+  Drawing({});
+  host.Get<host::FileFormats>().formats() = {
+      {"EMF plus", "emfx"}, {"Windows Metafile", "EmF"}, {"Second EMF", "emf"}};
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  ASSERT_EQ(Send(), 0);
+  auto exports = Plays("adobe_exportDocument");
+  ASSERT_EQ(exports.size(), 1u);
+  EXPECT_EQ(exports[0]->args.dump().find("Windows Metafile") != std::string::npos, true) << exports[0]->args.dump();
+  EXPECT_EQ(host.ledger().Count(host::ObjectKind::Suite), 0u);
+  ExpectCleanAfterSend();
+}
+
+TEST_F(SendTest, NoEmfFormatIsAFailureNotASilentSuccess) {
+  InstallPellinor();
+  Settings(4, 0, 1);
+  Drawing({});
+  host.Get<host::FileFormats>().formats() = {{"EMF plus", "emfx"}, {"PDF", "pdf"}};
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  EXPECT_EQ(Send(), sdk::kCantErr);
+  ASSERT_GE(host.alerts().size(), 1u);
+  EXPECT_EQ(host.alerts()[0].text, "Export to Embroidery failed with error: 1128353364");
+  EXPECT_FALSE(fs::exists(Target()));
+  ExpectCleanAfterSend();
+}
+
+struct FormatFault {
+  const char* op;
+  bool refusedRelease;  // the host kept the suite it would not take back
+};
+
+class SendFormatFaultTest : public SendTest, public ::testing::WithParamInterface<FormatFault> {};
+
+TEST_P(SendFormatFaultTest, FailedFormatRequestShowsTheTailWithTheHostCode) {
+  InstallPellinor();
+  Settings(4, 0, 1);
+  Drawing({});
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  // The send's own first request of that operation.
+  host.faults().FailNth(GetParam().op, CountCalls(GetParam().op) + 1, 77);
+  EXPECT_EQ(Send(), 77);
+  ASSERT_GE(host.alerts().size(), 1u);
+  EXPECT_EQ(host.alerts()[0].text, " returned with error: 77");
+  EXPECT_EQ(Plays("adobe_exportDocument").size(), 0u);
+  host.faults().Clear();
+  if (GetParam().refusedRelease) {
+    auto held = host.ledger().Live(host::ObjectKind::Suite);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].detail, "AI File Format Suite 10");
+    return;
+  }
+  ExpectCleanAfterSend();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SendFormatFaultTest,
+                         ::testing::Values(FormatFault{"CountFileFormats", false},
+                                           FormatFault{"GetFileFormatName", false},
+                                           FormatFault{"SP Basic Suite:ReleaseSuite", true}));
+
+TEST_F(SendTest, AcquiringTheFormatSuiteFailsWithTheHostCode) {
+  InstallPellinor();
+  Settings(4, 0, 1);
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  host.Withhold("AI File Format Suite", 10);
+  EXPECT_EQ(Send(), sdk::kSuiteNotFoundErr);
+  ASSERT_GE(host.alerts().size(), 1u);
+  EXPECT_EQ(host.alerts()[0].text, " returned with error: 1394689636");
+  ExpectCleanAfterSend();
+}
+
+TEST_F(SendTest, ReadOnlyHandOverFileIsMadeWritableAndStaysSo) {
+  InstallPellinor();
+  Settings(4, 0, 1);
+  Drawing({});
+  std::ofstream(Target()) << "old";
+  fs::permissions(Target(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+#if defined(_WIN32)
+  SetFileAttributesA(Target().string().c_str(), FILE_ATTRIBUTE_READONLY);
+#endif
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  ASSERT_EQ(Send(), 0);
+  EXPECT_NE(fs::status(Target()).permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(Receipt()["emf"]["paths"], 3);
+  ExpectCleanAfterSend();
+}
+
+TEST_F(SendTest, NoDocumentHandsOverAnEarlierFileOrFailsWithTheSystemCode) {
+  InstallPellinor();
+  Settings(4, 0, 1);
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  // Nothing open and no earlier file: the file check fails with "not found".
+  EXPECT_EQ(Send(), sdk::kParmErr);
+  ASSERT_GE(host.alerts().size(), 1u);
+  EXPECT_EQ(host.alerts()[0].text, "Export to Embroidery failed with error: 2");
+  EXPECT_EQ(Plays("adobe_exportDocument").size(), 0u);
+
+  // An earlier file is handed over again.
+  host.alerts().clear();
+  std::ofstream(Target()) << "earlier";
+  ASSERT_EQ(Send(), 0);
+  EXPECT_TRUE(host.alerts().empty());
+  EXPECT_EQ(Receipt()["commandLine"], ExpectedCommandLine(" -opt"));
+  ExpectCleanAfterSend();
+}
+
+TEST_F(SendTest, MissingExecutableShowsTheCommandLineAndTheSystemCode) {
+  ASSERT_TRUE(registry.SetString(kPellinorKey, "AppPath", ModuleForm(appFolder)));  // no program there
+  Settings(4, 2, 1);
+  Drawing({});
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  EXPECT_EQ(Send(), 2);
+  ASSERT_GE(host.alerts().size(), 1u);
+  EXPECT_EQ(host.alerts()[0].text, ExpectedCommandLine(" -opt -wizard") + " returned with error: 2");
+  EXPECT_TRUE(fs::exists(Target())) << "the export ran before the start failed";
+  ExpectCleanAfterSend();
+}
+
+TEST_F(SendTest, FailedExportShowsCantAndReleasesEverything) {
+  InstallPellinor();
+  Settings(4, 0, 1);
+  Drawing({0});
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  host.faults().FailNth("PlayActionEvent", 3, 5);  // copy, new document, paste
+  EXPECT_EQ(Send(), sdk::kCantErr);
+  ASSERT_GE(host.alerts().size(), 1u);
+  EXPECT_EQ(host.alerts()[0].text, "Export to Embroidery failed with error: 1128353364");
+  host.faults().Clear();
+  // What stays by design: the temporary document the failed paste left open.
+  EXPECT_EQ(host.ledger().Count(host::ObjectKind::Document), 1u);
+  EXPECT_EQ(host.ledger().Count(host::ObjectKind::ParamBlock), 0u);
+  EXPECT_EQ(host.ledger().Count(host::ObjectKind::UnicodeString), 0u);
+  EXPECT_EQ(host.ledger().Count(host::ObjectKind::FilePath), 0u);
+  EXPECT_EQ(host.ledger().Count(host::ObjectKind::ArtSet), 0u);
+}
+
+}  // namespace
+}  // namespace fwtest
