@@ -1,9 +1,19 @@
 #include "scenarios.h"
 
+#include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#if defined(_WIN32)
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
+
 #include "host/folders.h"
+#include "host/standin.h"
 #include "plugin/shell/globals.h"
 
 namespace fwrel {
@@ -16,6 +26,27 @@ void Install(Stage& stage, std::initializer_list<int> rows) {
 }
 
 std::string SettingsFile(host::Host& host) { return host.Get<host::Folders>().SettingsFile("FenwarpSettings.ini"); }
+
+std::string ModuleForm(const std::string& path) {
+#if defined(_WIN32)
+  std::string s = path;
+  if (!s.empty() && s[0] == '/') s = "Z:" + s;
+  for (char& c : s)
+    if (c == '/') c = '\\';
+  return s;
+#else
+  return path;
+#endif
+}
+
+std::string InstallPellinor(Stage& stage) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::path(stage.sandbox) / "Pellinor 2 Apps";
+  fs::create_directories(folder / "Images");
+  host::InstallStandinApp(folder.string(), "Pellinor2.exe");
+  stage.registry.SetString("Software\\Talvenor\\Pellinor 2.0", "AppPath", ModuleForm(folder.string()));
+  return (folder / "Images" / "ai_export.emf").string();
+}
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -35,7 +66,20 @@ host::RunOutcome PlayScenario(const Scenario& scenario, const host::FaultArm& ar
     outcome.problems.push_back("the module did not load: " + player.error());
     return outcome;
   }
-  Stage stage{host, player, registry};
+  namespace fs = std::filesystem;
+  static std::atomic<unsigned> runs{0};
+  fs::path sandbox = fs::temp_directory_path() /
+                     ("fenwarp sweep " + std::to_string(getpid()) + "-" + std::to_string(++runs));
+  fs::remove_all(sandbox);
+  fs::create_directories(sandbox);
+  struct Remove {
+    fs::path p;
+    ~Remove() {
+      std::error_code ec;
+      fs::remove_all(p, ec);
+    }
+  } removeSandbox{sandbox};
+  Stage stage{host, player, registry, sandbox.string()};
   if (scenario.setup) scenario.setup(stage);
   host::Baseline baseline = host::TakeBaseline(host);
   if (scenario.prelude) scenario.prelude(stage);

@@ -19,6 +19,7 @@ struct Stage {
   host::Host& host;
   host::Player& player;
   host::ScopedRegistry& registry;
+  std::string sandbox;  // a fresh folder of the run's own, removed after it
 };
 
 struct Scenario {
@@ -46,6 +47,11 @@ extern const char* const kAppKeys[4];
 // Installs the applications of the given rows, each at its own folder.
 void Install(Stage& stage, std::initializer_list<int> rows);
 std::string SettingsFile(host::Host& host);
+// The stand-in application installed as "Pellinor 2.0" (bit 4) in the sandbox;
+// answers the hand-over file the module is to write.
+std::string InstallPellinor(Stage& stage);
+// A path in the form the module uses (drive Z: under Wine).
+std::string ModuleForm(const std::string& path);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 
+#include "host/documents/documents.h"
 #include "host/menus.h"
+#include "host/standin.h"
 #include "plugin/shell/globals.h"
 #include "scenarios.h"
 #include "sdk/codes.h"
@@ -29,6 +31,37 @@ host::RunRules Rules(std::vector<sdk::Err> cleanCodes = {}) {
 }
 
 void Startup(Stage& s) { s.player.Send("SP Interface", "Startup"); }
+
+
+void Send(Stage& s) { s.player.SendMenu("AI Go", s.host.Get<host::Menus>().ItemByText("Send to Emb Application")); }
+
+// A send that answered 0 left the hand-over file and started the application.
+void HandedOver(Stage& s, std::vector<std::string>& problems) {
+  const std::string folder = s.sandbox + "/Pellinor 2 Apps/";
+  for (const host::CallRecord& r : s.host.transcript().Records()) {
+    if (r.kind != "message" || r.op != "AI Go" || r.result != 0) continue;
+    if (ReadFile(folder + "Images/ai_export.emf").empty())
+      problems.push_back("the send answered 0 but left no hand-over file");
+    nlohmann::json receipt;
+    std::string error;
+    if (!host::WaitForReceipt(folder + "Pellinor2.exe", 20000, &receipt, &error))
+      problems.push_back("the send answered 0 but the application did not run: " + error);
+  }
+}
+
+Scenario SendScenario(const std::string& name, std::initializer_list<int> selected) {
+  std::vector<int> chosen(selected);
+  return {name,
+          [chosen](Stage& s) {
+            InstallPellinor(s);
+            WriteFile(SettingsFile(s.host), "[General]\r\nEmbAppType=4\r\nExportType=1\r\nOptimiseCurves=1\r\n");
+            host::DocumentSpec spec;
+            host::SampleDrawing("three shapes", &spec);
+            for (int i : chosen) spec.art[static_cast<std::size_t>(i)].selected = true;
+            s.host.Get<host::Documents>().Open(spec);
+          },
+          Startup, Send, HandedOver, Rules()};
+}
 
 std::vector<Scenario> Scenarios() {
   std::vector<Scenario> all;
@@ -59,6 +92,18 @@ std::vector<Scenario> Scenarios() {
 
   all.push_back({"shutdown", [](Stage& s) { Install(s, {0}); }, Startup,
                  [](Stage& s) { s.player.Send("SP Interface", "Shutdown"); }, nullptr, Rules()});
+
+  all.push_back(SendScenario("send-selection", {0, 2}));
+  all.push_back(SendScenario("send-document", {}));
+
+  // Nothing installed: the send fails by design, with its alert and the report.
+  all.push_back({"send-not-installed",
+                 [](Stage& s) {
+                   host::DocumentSpec spec;
+                   host::SampleDrawing("three shapes", &spec);
+                   s.host.Get<host::Documents>().Open(spec);
+                 },
+                 Startup, Send, nullptr, Rules({sdk::kParmErr})});
 
   // Another plug-in already has the group's name: start-up fails by design and
   // the failure goes through the error report.
