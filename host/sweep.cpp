@@ -45,7 +45,7 @@ LONG WINAPI PrintCurrentRun(EXCEPTION_POINTERS* info) {
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
-RunOutcome Play(const std::string& name, const SweepRun& run, const FaultArm& arm) {
+RunOutcome PlayOne(const std::string& name, const SweepRun& run, const FaultArm& arm) {
   std::snprintf(gCurrentRun, sizeof gCurrentRun, "%s, %s", name.c_str(), Describe(arm).c_str());
   LPTOP_LEVEL_EXCEPTION_FILTER previous = SetUnhandledExceptionFilter(PrintCurrentRun);
   RunOutcome outcome = run(arm);
@@ -96,7 +96,7 @@ RunOutcome Decode(const std::string& bytes) {
   return outcome;
 }
 
-RunOutcome Play(const std::string& name, const SweepRun& run, const FaultArm& arm) {
+RunOutcome PlayOne(const std::string& name, const SweepRun& run, const FaultArm& arm) {
   RunOutcome outcome;
   int pipeFds[2];
   if (pipe(pipeFds) != 0) {
@@ -163,6 +163,10 @@ void CollectRefused(const nlohmann::json& args, std::set<std::string>* names) {
 
 }  // namespace
 
+RunOutcome PlayIsolated(const std::string& what, const SweepRun& run, const FaultArm& arm) {
+  return PlayOne(what, run, arm);
+}
+
 std::string Describe(const FaultArm& arm) {
   switch (arm.mode) {
     case FaultArm::None: return "clean";
@@ -186,14 +190,14 @@ SweepReport Sweep(const std::string& name, const SweepRun& run, std::int32_t cod
   };
 
   FaultArm clean;
-  RunOutcome first = Play(name, run, clean);
+  RunOutcome first = PlayOne(name, run, clean);
   record(clean, first);
   report.calls = first.calls;
 
   for (std::uint64_t k = 1; k <= report.calls; ++k) {
     for (FaultArm::Mode mode : {FaultArm::OnlyCall, FaultArm::FromCall}) {
       FaultArm arm{mode, k, code};
-      RunOutcome outcome = Play(name, run, arm);
+      RunOutcome outcome = PlayOne(name, run, arm);
       record(arm, outcome);
       // A run that makes more calls than the clean one is fine (a failure can
       // take a longer road); one that made none at all did not run.

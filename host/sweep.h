@@ -60,6 +60,11 @@ struct SweepReport {
 // goes on with its count.
 SweepReport Sweep(const std::string& name, const SweepRun& run, std::int32_t code);
 
+// One run on its own: in a child process on native (a crash, sanitizer report
+// or hang becomes a problem of the outcome), in-process on win32 (a crash
+// prints `what` before the program ends).
+RunOutcome PlayIsolated(const std::string& what, const SweepRun& run, const FaultArm& arm);
+
 // One line per report: "name: N calls, R runs, F findings", then each finding
 // with the arm that reproduces it.
 std::string FormatReport(const SweepReport& report);
