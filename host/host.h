@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -77,7 +77,7 @@ class Host {
   // Shared state of a host subsystem.
   template <typename T>
   T& Get() {
-    auto& slot = components_[std::type_index(typeid(T))];
+    auto& slot = components_[ComponentKey(typeid(T))];
     if (!slot) slot = std::make_unique<T>();
     return static_cast<T&>(*slot);
   }
@@ -95,7 +95,12 @@ class Host {
   std::vector<Alert> alerts_;
   std::vector<std::pair<std::string, std::int32_t>> withheld_;
   std::vector<std::pair<std::string, std::function<void()>>> afterCall_;
-  std::map<std::type_index, std::unique_ptr<Component>> components_;
+  // Keyed by the type's name: with a statically linked runtime (MinGW) one type
+  // can have several type_info objects, so neither their addresses nor
+  // std::type_index tell reliably whether two are the same type. Types local
+  // to one file (names beginning with '*') are told apart by address as well.
+  static std::string ComponentKey(const std::type_info& type);
+  std::map<std::string, std::unique_ptr<Component>> components_;
   int depth_ = 0;
   Host* previous_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "host/documents/files.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -9,9 +10,19 @@
 
 namespace host {
 
+namespace {
+// A writer whose extension is "emf" in any letter case writes Enhanced Metafiles.
+bool IsEmfExtension(const std::string& extension) {
+  if (extension.size() != 3) return false;
+  std::string lower;
+  for (char c : extension) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower == "emf";
+}
+}  // namespace
+
 bool IsEmfWriter(const std::string& formatName) {
   const FileFormats::Format* f = Host::Current().Get<FileFormats>().FindByName(formatName);
-  return f != nullptr && f->extension == "emf";
+  return f != nullptr && IsEmfExtension(f->extension);
 }
 
 sdk::Err WriteDrawing(const DocumentSpec& drawing, const std::string& modulePath, const std::string& formatName,
@@ -22,7 +33,7 @@ sdk::Err WriteDrawing(const DocumentSpec& drawing, const std::string& modulePath
     return kUnknownFormatErr;
   }
   const std::string file = RealFilePath(modulePath);
-  if (format->extension == "emf") {
+  if (IsEmfExtension(format->extension)) {
     std::vector<emf::PathArt> paths;
     for (const ArtSpec& a : drawing.art)
       if (a.type == sdk::art_type::kPath || a.type == sdk::art_type::kCompoundPath) paths.push_back(a.path);

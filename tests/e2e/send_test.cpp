@@ -234,7 +234,7 @@ TEST_F(SendTest, FirstEmfFormatInHostOrderIsUsedWhateverItsCase) {
   host.Get<host::FileFormats>().formats() = {
       {"EMF plus", "emfx"}, {"Windows Metafile", "EmF"}, {"Second EMF", "emf"}};
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
-  ASSERT_EQ(Send(), 0);
+  ASSERT_EQ(Send(), 0) << Describe(host);
   auto exports = Plays("adobe_exportDocument");
   ASSERT_EQ(exports.size(), 1u);
   EXPECT_EQ(exports[0]->args.dump().find("Windows Metafile") != std::string::npos, true) << exports[0]->args.dump();
