@@ -224,7 +224,7 @@ void Judge(Host& host, const FaultArm& arm, const RunRules& rules, const Baselin
   for (const std::string& m : host.misuses()) out->problems.push_back("misuse: " + m);
 
   // Codes the messages answered.
-  bool anyFailed = false;
+  std::size_t failedMessages = 0;
   bool shutdownDone = false;
   bool releaseRefused = false;
   std::set<std::string> refused;
@@ -245,7 +245,7 @@ void Judge(Host& host, const FaultArm& arm, const RunRules& rules, const Baselin
     if (r.op == "Shutdown") shutdownDone = code == 0;
     if (r.op == "Startup") shutdownDone = false;
     if (code == 0) continue;
-    anyFailed = true;
+    ++failedMessages;
     bool allowed = std::find(rules.cleanCodes.begin(), rules.cleanCodes.end(), code) != rules.cleanCodes.end();
     if (arm.mode != FaultArm::None) {
       allowed = allowed || code == arm.code || code == sdk::kCantErr || code == sdk::kParmErr ||
@@ -259,7 +259,7 @@ void Judge(Host& host, const FaultArm& arm, const RunRules& rules, const Baselin
   std::set<std::pair<int, const void*>> before;
   for (const Ledger::Entry& e : baseline.live) before.insert({static_cast<int>(e.kind), e.handle});
   bool globalsSeen = false;
-  bool documentSeen = false;
+  std::size_t documentsExcused = 0;
   std::size_t suitesHeld = 0;
   for (const Ledger::Entry& e : host.ledger().Live()) {
     if (before.count({static_cast<int>(e.kind), e.handle})) continue;
@@ -274,9 +274,10 @@ void Judge(Host& host, const FaultArm& arm, const RunRules& rules, const Baselin
         }
         break;
       case ObjectKind::Document:
-        // The temporary document of a failed selection export stays open.
-        if (anyFailed && !documentSeen) {
-          documentSeen = true;
+        // The temporary document of a failed selection export stays open:
+        // at most one for each failed message.
+        if (documentsExcused < failedMessages) {
+          ++documentsExcused;
           continue;
         }
         break;

@@ -97,7 +97,7 @@ Baseline TakeBaseline(const Host& host);
 // across the entry point is one), a message code that the failure cannot
 // honestly be, an unload or reload that did not answer 0, and every object
 // alive in the ledger that was not alive at `baseline` and does not stay by
-// design (the globals record, a temporary document after a failed message,
+// design (the globals record, one temporary document per failed message,
 // suites held after a refused release). Sets out->calls.
 void Judge(Host& host, const FaultArm& arm, const RunRules& rules, const Baseline& baseline, RunOutcome* out);
 
