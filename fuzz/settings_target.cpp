@@ -110,6 +110,7 @@ World& TheWorld() {
 std::vector<std::string> CheckSettingsFile(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> problems;
   World& w = TheWorld();
+  w.host.transcript().Clear();  // one input's calls at a time
   std::string bytes(reinterpret_cast<const char*>(data), size);
   std::ofstream(w.file, std::ios::binary | std::ios::trunc) << bytes;
 
