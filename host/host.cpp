@@ -108,14 +108,6 @@ Host& Host::Current() {
 
 Host* Host::CurrentOrNull() { return gCurrent; }
 
-std::string Host::ComponentKey(const std::type_info& type) {
-  const char* name = type.name();
-  if (name[0] != '*') return name;
-  char address[32];
-  std::snprintf(address, sizeof address, "@%p", static_cast<const void*>(name));
-  return std::string(name) + address;
-}
-
 void Host::Withhold(const std::string& name, std::int32_t version) { withheld_.emplace_back(name, version); }
 
 bool Host::IsWithheld(const std::string& name, std::int32_t version) const {

@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -77,7 +76,7 @@ class Host {
   // Shared state of a host subsystem.
   template <typename T>
   T& Get() {
-    auto& slot = components_[ComponentKey(typeid(T))];
+    auto& slot = components_[ComponentKey<T>()];
     if (!slot) slot = std::make_unique<T>();
     return static_cast<T&>(*slot);
   }
@@ -95,12 +94,15 @@ class Host {
   std::vector<Alert> alerts_;
   std::vector<std::pair<std::string, std::int32_t>> withheld_;
   std::vector<std::pair<std::string, std::function<void()>>> afterCall_;
-  // Keyed by the type's name: with a statically linked runtime (MinGW) one type
-  // can have several type_info objects, so neither their addresses nor
-  // std::type_index tell reliably whether two are the same type. Types local
-  // to one file (names beginning with '*') are told apart by address as well.
-  static std::string ComponentKey(const std::type_info& type);
-  std::map<std::string, std::unique_ptr<Component>> components_;
+  // One key per component type. Not std::type_index: MinGW's libstdc++ orders
+  // a type in an anonymous namespace both before and after a named one, which
+  // breaks the map (one component handed out as another).
+  template <typename T>
+  static const void* ComponentKey() {
+    static const char key = 0;
+    return &key;
+  }
+  std::map<const void*, std::unique_ptr<Component>> components_;
   int depth_ = 0;
   Host* previous_ = nullptr;
 };

@@ -21,12 +21,6 @@ constexpr SuiteProvider Provide(const void* (*table)()) {
   return SuiteProvider{Suite::kName, Suite::kVersion, table};
 }
 
-template <typename Suite>
-const void* EmptyTable() {
-  static const Suite table{};
-  return &table;
-}
-
 const SuiteProvider kCatalog[] = {
     Provide<sdk::SPBlocksSuite>(BlocksSuiteTable),
     Provide<sdk::UnicodeStringSuite>(UnicodeStringSuiteTable),
@@ -38,6 +32,10 @@ const SuiteProvider kCatalog[] = {
     Provide<sdk::MatchingArtSuite>(OpaqueSuiteTable),
     Provide<sdk::ADMIconSuite>(OpaqueSuiteTable),
     Provide<sdk::ADMBasicSuite>(ADMBasicSuiteTable),
+    Provide<sdk::ADMDialogSuite>(ADMDialogSuiteTable),
+    Provide<sdk::ADMItemSuite>(ADMItemSuiteTable),
+    Provide<sdk::ADMListSuite>(ADMListSuiteTable),
+    Provide<sdk::ADMEntrySuite>(ADMEntrySuiteTable),
     Provide<sdk::UserSuite>(UserSuiteTable),
     Provide<sdk::ActionManagerSuite>(ActionManagerSuiteTable),
     Provide<sdk::DocumentSuite>(DocumentSuiteTable),
@@ -47,11 +45,6 @@ const SuiteProvider kCatalog[] = {
     Provide<sdk::FileFormatSuite>(FileFormatSuiteTable),
     Provide<sdk::FoldersSuite>(FoldersSuiteTable),
     Provide<sdk::MenuSuite>(MenuSuiteTable),
-    // Interim: the dialog manager's tables while its host side is being built.
-    Provide<sdk::ADMDialogSuite>(EmptyTable<sdk::ADMDialogSuite>),
-    Provide<sdk::ADMItemSuite>(EmptyTable<sdk::ADMItemSuite>),
-    Provide<sdk::ADMListSuite>(EmptyTable<sdk::ADMListSuite>),
-    Provide<sdk::ADMEntrySuite>(EmptyTable<sdk::ADMEntrySuite>),
     {nullptr, 0, nullptr},
 };
 }  // namespace

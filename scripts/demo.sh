@@ -1,15 +1,36 @@
 #!/usr/bin/env bash
-# Builds the product module and runs the command-line host's demo on it.
-# Pass --native to run the Linux build instead; other arguments go to the host.
+# Builds the product module and the command-line host, and runs the host's
+# demo on the module under 32-bit Wine. Pass --native to run the Linux build
+# instead; other arguments go to fenwarp-host (try --help).
+#
+# The EMF-to-SVG converter (emf2svg) exists only on Linux, so after the
+# Windows demo the Linux build of fenwarp-host turns the EMF the embroidery
+# application received into an SVG beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 preset=win32
 if [ "${1:-}" = "--native" ]; then preset=native; shift; fi
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -- --no-print-directory -s
-if [ "$preset" = win32 ]; then
-  exec cmake/wine-run.sh build/win32/tools/fenwarp-host/fenwarp-host.exe "$@"
-else
+build() {
+  cmake --preset "$1" >/dev/null
+  # fenwarp-host depends on the module and the stand-in application.
+  cmake --build --preset "$1" --target fenwarp-host -- --no-print-directory -s >/dev/null
+}
+build "$preset"
+if [ "$preset" = native ]; then
   exec build/native/tools/fenwarp-host/fenwarp-host "$@"
 fi
+if [ $# -gt 0 ]; then
+  exec cmake/wine-run.sh build/win32/tools/fenwarp-host/fenwarp-host.exe "$@"
+fi
+workdir=$(mktemp -d "${TMPDIR:-/tmp}/fenwarp-demo.XXXXXX")
+status=0
+cmake/wine-run.sh build/win32/tools/fenwarp-host/fenwarp-host.exe --workdir "$workdir" || status=$?
+emf="$workdir/apps/Ryx 3/Images/ai_export.emf"
+if [ -f "$emf" ]; then
+  build native
+  echo
+  echo "The EMF as SVG"
+  build/native/tools/fenwarp-host/fenwarp-host svg "$emf" | sed 's/^/  /'
+fi
+exit $status

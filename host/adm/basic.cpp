@@ -1,8 +1,10 @@
 // "ADM Basic Suite": indexed strings from the module's string lists, and the
-// two alerts. Alerts are recorded (text) and dismissed at once.
+// two alerts. Alerts are recorded (text); the scripted dialog manager
+// dismisses them at once, the windows one shows a real message box first.
 #include <algorithm>
 #include <cstring>
 
+#include "host/adm/dialog_manager.h"
 #include "host/adm/string_lists.h"
 #include "host/host.h"
 #include "host/suite_catalog.h"
@@ -40,6 +42,7 @@ void ShowAlert(const char* op, const char* kind, const char* text) {
     return;
   }
   call.host().alerts().push_back({kind, text});
+  if (call.host().Get<DialogManager>().backend() == DialogBackend::Windows) ShowWindowsAlert(text);
 }
 
 void FWAPI MessageAlert(const char* text) { ShowAlert("MessageAlert", "plug-in", text); }

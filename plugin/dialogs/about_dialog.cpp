@@ -17,7 +17,7 @@ std::int32_t ShowAboutDialog(sdk::HostMessage* message) {
 
 sdk::Err FWAPI InitAboutDialog(sdk::ADMDialogRef dialog) {
   if (sADMDialog == nullptr || sADMItem == nullptr) return sdk::kNoErr;
-  sdk::ADMItemRef ok = sADMDialog->GetItem(dialog, 1);
+  sdk::ADMItemRef ok = sADMDialog->GetItem(dialog, IDC_ABOUT_OK);
   if (ok != nullptr) sADMItem->SetNotifyProc(ok, CloseOnOk);
   return sdk::kNoErr;
 }

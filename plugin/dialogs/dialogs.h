@@ -1,6 +1,7 @@
 // The "Plug-in Error" report of a failed host message, and the About box.
 #pragma once
 
+#include "plugin/resources/resource_ids.h"
 #include "sdk/abi.h"
 #include "sdk/codes.h"
 #include "sdk/adm_suites.h"
@@ -9,8 +10,8 @@
 namespace fenwarp {
 
 // Template ids and names of the plug-in's dialogs.
-constexpr std::int32_t kErrorDialogId = 16051;
-constexpr std::int32_t kAboutDialogId = 16050;
+constexpr std::int32_t kErrorDialogId = IDD_ERROR;
+constexpr std::int32_t kAboutDialogId = IDD_ABOUT;
 // The error-message list; the module ships none.
 constexpr std::int32_t kErrorStringListId = 16060;
 
@@ -26,7 +27,8 @@ void ReportError(sdk::HostMessage* message, sdk::Err code);
 std::int32_t ShowErrorDialog(sdk::HostMessage* message, ErrorDialogData* data);
 sdk::Err FWAPI InitErrorDialog(sdk::ADMDialogRef dialog);
 
-// The code as the user reads it: decimal for -65536..65535, else four characters.
+// The code as the user reads it: decimal for -65536..65535, else its four
+// characters; a code whose four bytes are not all printable shows as a number.
 void FormatCodeText(sdk::Err code, char (&text)[20]);
 
 // The About box; answers what the modal call returned (1 after OK).

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "plugin/dialogs/dialogs.h"
@@ -67,10 +68,17 @@ void FormatCodeText(sdk::Err code, char (&text)[20]) {
     return;
   }
   auto u = static_cast<std::uint32_t>(code);
-  text[0] = static_cast<char>(u >> 24);
-  text[1] = static_cast<char>(u >> 16);
-  text[2] = static_cast<char>(u >> 8);
-  text[3] = static_cast<char>(u);
+  char chars[4] = {static_cast<char>(u >> 24), static_cast<char>(u >> 16), static_cast<char>(u >> 8),
+                   static_cast<char>(u)};
+  bool printable = true;
+  for (char c : chars) printable = printable && c >= 0x20 && c <= 0x7E;
+  if (!printable) {
+    // A code that is no four-character code (65536, a host's large number)
+    // would show as nothing or as control characters; show its number.
+    std::snprintf(text, sizeof text, "%ld", static_cast<long>(code));
+    return;
+  }
+  std::memcpy(text, chars, 4);
 }
 
 void ReportError(sdk::HostMessage* message, sdk::Err code) {
@@ -111,12 +119,12 @@ std::int32_t ShowErrorDialog(sdk::HostMessage* message, ErrorDialogData* data) {
 
 sdk::Err FWAPI InitErrorDialog(sdk::ADMDialogRef dialog) {
   if (sADMDialog == nullptr || sADMItem == nullptr) return sdk::kNoErr;
-  sdk::ADMItemRef ok = sADMDialog->GetItem(dialog, 1);
+  sdk::ADMItemRef ok = sADMDialog->GetItem(dialog, IDC_ERROR_OK);
   if (ok != nullptr) sADMItem->SetNotifyProc(ok, CloseOnOk);
   auto* data = static_cast<ErrorDialogData*>(sADMDialog->GetUserData(dialog));
   if (data == nullptr) return sdk::kNoErr;
-  if (sdk::ADMItemRef text = sADMDialog->GetItem(dialog, 2)) sADMItem->SetText(text, data->message);
-  if (sdk::ADMItemRef codeItem = sADMDialog->GetItem(dialog, 3)) sADMItem->SetText(codeItem, data->codeText);
+  if (sdk::ADMItemRef text = sADMDialog->GetItem(dialog, IDC_ERROR_MESSAGE)) sADMItem->SetText(text, data->message);
+  if (sdk::ADMItemRef codeItem = sADMDialog->GetItem(dialog, IDC_ERROR_CODE)) sADMItem->SetText(codeItem, data->codeText);
   return sdk::kNoErr;
 }
 

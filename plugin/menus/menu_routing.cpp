@@ -1,5 +1,6 @@
 #include "plugin/export/send_command.h"
 #include "plugin/menus/menus.h"
+#include "plugin/settings/settings_dialog.h"
 #include "plugin/shell/globals.h"
 #include "plugin/shell/suites.h"
 #include "sdk/sp_basic.h"
@@ -19,7 +20,7 @@ sdk::Err OnMenuGo(sdk::MenuMessage* message) {
   // Handles are compared by value; names and texts play no part.
   if (gGlobals == nullptr || message->menuItem == nullptr) return sdk::kNoErr;
   if (message->menuItem == gGlobals->settingsMenuItem) {
-    // The commands join here with their subsystems.
+    ShowSettingsDialog(&message->d);  // its answer never reaches the host
     return sdk::kNoErr;
   }
   if (message->menuItem == gGlobals->sendMenuItem) return SendToEmbApplication(message);

@@ -191,7 +191,7 @@ void ParseSetup(const json& j, Scenario* s) {
     std::string place = Item("setup.documents", i);
     Fields d(docs[i], place, {"title", "sample", "art", "selected"});
     DocumentSetup doc;
-    doc.title = d.String("title", "Untitled");
+    if (d.Has("title")) doc.title = d.String("title");
     if (d.Has("sample")) doc.sample = d.String("sample");
     const json& art = d.Array("art");
     for (std::size_t k = 0; k < art.size(); ++k) {
@@ -203,7 +203,16 @@ void ParseSetup(const json& j, Scenario* s) {
         if (!n.is_number()) throw Problem(a.Place("at"), "expected numbers");
         as.at.push_back(n.get<double>());
       }
+      if (as.shape == "rectangle") {
+        if (as.at.size() != 4) throw Problem(a.Place("at"), "a rectangle needs [x, y, width, height]");
+      } else if (as.shape == "polygon" || as.shape == "blob") {
+        if (as.at.size() < 6 || as.at.size() % 2 != 0)
+          throw Problem(a.Place("at"), "a " + as.shape + " needs at least three points [x1, y1, x2, y2, x3, y3, ...]");
+      } else {
+        throw Problem(a.Place("shape"), "unknown shape '" + as.shape + "' (rectangle, polygon, blob)");
+      }
       as.fill = a.String("fill", "#000000");
+      if (!ParseColour(as.fill, nullptr)) throw Problem(a.Place("fill"), "expected a colour \"#rrggbb\"");
       as.selected = a.Bool("selected", false);
       doc.art.push_back(as);
     }
@@ -223,11 +232,25 @@ void ParseSetup(const json& j, Scenario* s) {
       for (std::size_t i = 0; i < it.value().size(); ++i) {
         const json& a = it.value()[i];
         std::string ap = Item(place, i);
-        if (!a.is_object() || a.size() != 1) throw Problem(ap, "expected one of {\"select\": ...}, {\"radio\": id}, {\"check\": on}, {\"press\": id}");
-        std::string kind = a.begin().key();
-        if (kind != "select" && kind != "radio" && kind != "check" && kind != "press")
-          throw Problem(ap, "unknown dialog action '" + kind + "'");
-        actions.push_back({kind, a.begin().value()});
+        const char* usage = "expected one of {\"select\": [list item, entry text or id]}, {\"radio\": item}, "
+                            "{\"toggle\": item}, {\"press\": item}";
+        if (!a.is_object() || a.size() != 1) throw Problem(ap, usage);
+        DialogAction action;
+        action.kind = a.begin().key();
+        const json& v = a.begin().value();
+        if (action.kind == "select") {
+          if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !(v[1].is_string() || v[1].is_number_integer()))
+            throw Problem(ap + ".select", "expected [list item, entry text or id]");
+          action.item = v[0].get<int>();
+          if (v[1].is_string()) action.entryText = v[1].get<std::string>();
+          else action.entryId = v[1].get<int>();
+        } else if (action.kind == "radio" || action.kind == "toggle" || action.kind == "press") {
+          if (!v.is_number_integer()) throw Problem(ap + "." + action.kind, "expected an item identifier");
+          action.item = v.get<int>();
+        } else {
+          throw Problem(ap, "unknown dialog action '" + action.kind + "'");
+        }
+        actions.push_back(action);
       }
       s->dialogs[it.key()] = actions;
     }
@@ -270,7 +293,7 @@ void ParseSetup(const json& j, Scenario* s) {
 }
 
 void ParseExpect(const json& j, Expectations* e) {
-  Fields f(j, "expect", {"alive", "alerts", "filesExist", "settingsFile", "commandLine"});
+  Fields f(j, "expect", {"alive", "alerts", "dialogs", "filesExist", "settingsFile", "commandLine"});
   if (f.Has("alive")) {
     const json& alive = f.At("alive");
     if (!alive.is_object()) throw Problem("expect.alive", "expected an object: kind -> count");
@@ -287,11 +310,20 @@ void ParseExpect(const json& j, Expectations* e) {
     }
     e->alerts = alerts;
   }
+  if (f.Has("dialogs")) {
+    std::vector<std::string> dialogs;
+    for (const json& d : f.Array("dialogs")) {
+      if (!d.is_string()) throw Problem("expect.dialogs", "expected dialog names");
+      dialogs.push_back(d.get<std::string>());
+    }
+    e->dialogs = dialogs;
+  }
   for (const json& p : f.Array("filesExist")) {
     if (!p.is_string()) throw Problem("expect.filesExist", "expected paths");
     e->filesExist.push_back(p.get<std::string>());
   }
   if (f.Has("settingsFile")) e->settingsFile = f.String("settingsFile");
+  if (f.HasNull("commandLine")) e->noApplicationStarted = true;
   if (f.Has("commandLine")) e->commandLine = f.String("commandLine");
 }
 
@@ -306,6 +338,23 @@ std::string LineColumn(const std::string& text, std::size_t offset) {
 }
 
 }  // namespace
+
+bool ParseColour(const std::string& text, std::uint8_t rgb[3]) {
+  if (text.size() != 7 || text[0] != '#') return false;
+  std::uint8_t out[3];
+  for (int i = 0; i < 3; ++i) {
+    int v = 0;
+    for (int k = 1; k <= 2; ++k) {
+      char c = text[static_cast<std::size_t>(i * 2 + k)];
+      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (d < 0) return false;
+      v = v * 16 + d;
+    }
+    out[i] = static_cast<std::uint8_t>(v);
+  }
+  if (rgb) for (int i = 0; i < 3; ++i) rgb[i] = out[i];
+  return true;
+}
 
 bool ParseCode(const nlohmann::json& value, Code* out) {
   if (value.is_number_integer()) {

@@ -51,22 +51,25 @@ struct FaultSetup {
 };
 
 struct ArtSetup {
-  std::string shape;                    // "rectangle", "triangle", "blob", "path"
-  std::vector<double> at;               // shape-specific numbers (x, y, w, h ...)
+  std::string shape;                    // "rectangle", "polygon", "blob"
+  std::vector<double> at;               // rectangle: x, y, w, h; others: x1, y1, x2, y2, ...
   std::string fill = "#000000";
   bool selected = false;
 };
 
 struct DocumentSetup {
-  std::string title = "Untitled";
+  std::optional<std::string> title;     // default: the sample's, else the host's
   std::optional<std::string> sample;    // a built-in drawing
   std::vector<ArtSetup> art;
   std::vector<int> selected;            // indices into the drawing's art
 };
 
+// One thing the user does in a dialog, on the item with identifier `item`.
 struct DialogAction {
-  std::string kind;                     // "select", "radio", "check", "press"
-  nlohmann::json value;                 // entry text or id, item id, on/off, button id
+  std::string kind;                     // "select", "radio", "toggle", "press"
+  int item = 0;
+  std::optional<std::string> entryText; // select: the entry by its text ...
+  int entryId = 0;                      // ... or by its identifier
 };
 
 struct Step {
@@ -82,9 +85,13 @@ struct Step {
 struct Expectations {
   std::map<std::string, std::size_t> alive;  // ledger kind -> count allowed after the run
   std::optional<std::vector<std::string>> alerts;
+  std::optional<std::vector<std::string>> dialogs;  // names of the dialogs shown, in order
   std::vector<std::string> filesExist;
   std::optional<std::string> settingsFile;    // exact text of the settings file afterwards
-  std::optional<std::string> commandLine;     // the stand-in's receipt
+  // The command line the stand-in application received; a null value in the
+  // file (`noApplicationStarted`) says that no application may start.
+  std::optional<std::string> commandLine;
+  bool noApplicationStarted = false;
 };
 
 struct Scenario {
@@ -110,7 +117,10 @@ struct Scenario {
 bool ParseScenario(const std::string& path, const std::string& text, Scenario* out, std::string* error);
 bool LoadScenario(const std::string& path, Scenario* out, std::string* error);
 
-// "PARM" or 1347568205 or -108 as a code.
+// "#rrggbb" as three bytes (`rgb` may be null to only check).
+bool ParseColour(const std::string& text, std::uint8_t rgb[3]);
+
+// "PARM" or 1346458189 or -108 as a code.
 bool ParseCode(const nlohmann::json& value, Code* out);
 
 }  // namespace fwhost

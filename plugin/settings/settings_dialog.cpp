@@ -1,0 +1,115 @@
+#include "plugin/settings/settings_dialog.h"
+
+#include "plugin/resources/resource_ids.h"
+#include "plugin/settings/settings.h"
+#include "plugin/settings/target_apps.h"
+#include "plugin/shell/globals.h"
+#include "plugin/shell/suites.h"
+#include "sdk/ai_types.h"
+#include "sdk/codes.h"
+
+namespace fenwarp {
+namespace {
+
+constexpr const char* kDialogName = "FenwarpSettingsDialog";
+constexpr const char* kNothingInstalled = "Could not find an Embroidery Application!";
+
+// The user data of the list entries: each entry points at the 16-bit bit of
+// its row. Module storage, so it stays valid for as long as the dialog is open.
+std::int16_t entryBits[kTargetAppCount];
+
+sdk::ADMListRef AppList(sdk::ADMDialogRef dialog) {
+  sdk::ADMItemRef item = sADMDialog->GetItem(dialog, IDC_SETTINGS_APP_LIST);
+  return item != nullptr ? sADMItem->GetList(item) : nullptr;
+}
+
+void SetOn(sdk::ADMDialogRef dialog, int itemId, bool on) {
+  if (sdk::ADMItemRef item = sADMDialog->GetItem(dialog, itemId)) sADMItem->SetBooleanValue(item, on);
+}
+
+bool IsOn(sdk::ADMDialogRef dialog, int itemId) {
+  sdk::ADMItemRef item = sADMDialog->GetItem(dialog, itemId);
+  return item != nullptr && sADMItem->GetBooleanValue(item) == 1;
+}
+
+bool SuitesHeld() {
+  return gGlobals != nullptr && sADMDialog != nullptr && sADMItem != nullptr && sADMList != nullptr &&
+         sADMEntry != nullptr && sADMBasic != nullptr;
+}
+
+void FillAppList(sdk::ADMListRef list) {
+  std::int32_t remembered = 0;
+  for (int row = 0; row < kTargetAppCount; ++row) {
+    const TargetApp& app = TargetApps[row];
+    if ((gGlobals->installedAppMask & app.bit) == 0) continue;
+    sdk::ADMEntryRef entry = sADMList->InsertEntry(list, sADMList->NumberOfEntries(list));
+    if (entry == nullptr) continue;
+    std::int32_t id = sADMList->NumberOfEntries(list);
+    sADMEntry->SetId(entry, id);
+    sADMEntry->SetText(entry, app.label);
+    entryBits[row] = static_cast<std::int16_t>(app.bit);
+    sADMEntry->SetUserData(entry, &entryBits[row]);
+    if (gGlobals->embAppType == static_cast<std::int32_t>(app.bit)) remembered = id;
+  }
+  // With 0 remembered there is no such entry and nothing is selected.
+  if (sdk::ADMEntryRef selected = sADMList->FindEntry(list, remembered)) sADMEntry->Select(selected, true);
+}
+
+}  // namespace
+
+sdk::Err ShowSettingsDialog(sdk::HostMessage* message) {
+  if (sADMDialog == nullptr) return sdk::kNoErr;
+  std::int32_t closedBy = sADMDialog->Modal(message->pluginRef, kDialogName, IDD_SETTINGS, 0, InitSettingsDialog,
+                                            nullptr, 0);
+  // Anything but Apply writes nothing and puts nothing back.
+  if (closedBy != IDC_SETTINGS_APPLY) return sdk::kNoErr;
+  try {
+    char fileName[kSettingsPathSize] = {0};
+    sdk::Err err = SettingsFilePath(fileName);
+    if (err != sdk::kNoErr) return err;
+    SaveSettings(fileName);
+  } catch (const ai::Error& e) {
+    // The folder's path could not be converted: nothing is written.
+    return e.Code();
+  }
+  return sdk::kNoErr;
+}
+
+sdk::Err FWAPI InitSettingsDialog(sdk::ADMDialogRef dialog) {
+  if (!SuitesHeld()) return sdk::kNoErr;
+  sADMDialog->SetNotifyProc(dialog, OnSettingsDialogNotify);
+
+  sdk::ADMListRef list = AppList(dialog);
+  if (list != nullptr) sADMList->SetMenuId(list, ADM_LIST_MENU_ID);
+  if (gGlobals->installedAppMask != 0) {
+    if (list != nullptr) FillAppList(list);
+  } else {
+    if (sdk::ADMItemRef item = sADMDialog->GetItem(dialog, IDC_SETTINGS_APP_LIST)) sADMItem->Enable(item, false);
+    sADMBasic->MessageAlert(kNothingInstalled);
+  }
+
+  SetOn(dialog, IDC_SETTINGS_VECTOR_ONLY, gGlobals->exportType == 0);
+  SetOn(dialog, IDC_SETTINGS_DIRECT, gGlobals->exportType == 1);
+  SetOn(dialog, IDC_SETTINGS_WIZARD, gGlobals->exportType == 2);
+  SetOn(dialog, IDC_SETTINGS_OPTIMISE, gGlobals->optimiseCurves);
+  return sdk::kNoErr;
+}
+
+void FWAPI OnSettingsDialogNotify(sdk::ADMDialogRef dialog, sdk::ADMNotifierRef) {
+  if (!SuitesHeld()) return;
+  if (sdk::ADMListRef list = AppList(dialog)) {
+    if (sdk::ADMEntryRef active = sADMList->GetActiveEntry(list)) {
+      if (auto* bit = static_cast<const std::int16_t*>(sADMEntry->GetUserData(active)))
+        gGlobals->embAppType = *bit;  // sign-extended
+    }
+  }
+  if (IsOn(dialog, IDC_SETTINGS_VECTOR_ONLY))
+    gGlobals->exportType = 0;
+  else if (IsOn(dialog, IDC_SETTINGS_DIRECT))
+    gGlobals->exportType = 1;
+  else if (IsOn(dialog, IDC_SETTINGS_WIZARD))
+    gGlobals->exportType = 2;
+  gGlobals->optimiseCurves = IsOn(dialog, IDC_SETTINGS_OPTIMISE);
+}
+
+}  // namespace fenwarp

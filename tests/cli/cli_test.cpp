@@ -1,0 +1,184 @@
+// fenwarp-host as a person uses it: the demo leaves a real EMF, a started
+// application and an empty ledger; a scenario the host cannot run is one
+// error line and exit 2 before anything runs; a misbehaving run is exit 1.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+#include "host/emf/emf.h"
+#include "host/standin.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Output {
+  int code = -1;
+  std::string out, err;
+};
+
+Output Host(std::vector<std::string> args) {
+  args.insert(args.begin(), "fenwarp-host");
+  std::ostringstream out, err;
+  Output o;
+  o.code = fwhost::Main(args, out, err);
+  o.out = out.str();
+  o.err = err.str();
+  return o;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root = fs::temp_directory_path() / (std::string("fenwarp cli ") + info->name());
+    fs::remove_all(root);
+    fs::create_directories(root);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    fs::path p = root / name;
+    std::ofstream(p, std::ios::binary) << text;
+    return p.string();
+  }
+  fs::path root;
+};
+
+TEST_F(CliTest, DemoSendsTheSelectionToTheStandinAndLeavesNothingAlive) {
+  fs::path work = root / "demo";
+  Output o = Host({"--workdir", work.string(), "--transcript", (root / "t.jsonl").string()});
+  ASSERT_EQ(o.code, 0) << o.out << o.err;
+
+  fs::path app = fs::absolute(work) / "apps" / "Ryx 3";
+  fs::path emf = app / "Images" / "ai_export.emf";
+  host::emf::Summary summary;
+  std::string error;
+  ASSERT_TRUE(host::emf::Read(emf.string(), &summary, &error)) << error;
+  // The rectangle and the triangle were selected; the blob was not.
+  EXPECT_EQ(summary.paths, 2u);
+  EXPECT_NE(o.out.find(emf.make_preferred().string() + ", " + std::to_string(fs::file_size(emf)) + " bytes"),
+            std::string::npos)
+      << o.out;
+
+  nlohmann::json receipt;
+  ASSERT_TRUE(host::ReadReceipt((app / "Ryx.exe").string(), &receipt, &error)) << error;
+  std::string folder = app.make_preferred().string();
+  EXPECT_EQ(receipt["commandLine"], "\"" + folder + "\\Ryx.exe\" \"" + folder + "\\Images\\ai_export.emf\" -opt");
+  EXPECT_EQ(receipt["emf"]["paths"], 2);
+
+  EXPECT_NE(o.out.find("Ledger at the end\n  nothing alive"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("Export Document > Embroidery"), std::string::npos) << o.out;
+  EXPECT_TRUE(fs::exists(work / "settings" / "FenwarpSettings.ini"));
+
+  // One JSON object a line, the first the start-up message.
+  std::ifstream transcript(root / "t.jsonl");
+  std::string first;
+  ASSERT_TRUE(std::getline(transcript, first));
+  nlohmann::json line = nlohmann::json::parse(first);
+  EXPECT_EQ(line["kind"], "message");
+  EXPECT_EQ(line["selector"], "Startup");
+
+#ifndef _WIN32
+  fs::path svg = app / "Images" / "ai_export.svg";
+  std::ifstream in(svg);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("<svg"), std::string::npos) << svg;
+  EXPECT_NE(o.out.find("as SVG: " + svg.string()), std::string::npos) << o.out;
+#else
+  EXPECT_NE(o.out.find("fenwarp-host svg '"), std::string::npos) << o.out;
+#endif
+}
+
+struct BadInput {
+  const char* what;
+  const char* text;   // null: the file does not exist
+  const char* error;  // what the one error line says after the file's name
+};
+
+TEST_F(CliTest, ABadScenarioIsOneErrorLineAndExitTwoBeforeAnythingRuns) {
+  const BadInput cases[] = {
+      {"not JSON", "{\"steps\": [\"startup\",\n", ":2:1: not valid JSON"},
+      {"unknown step", "{\"steps\": [\"startup\", \"frob\"]}", ": steps[1]: unknown step 'frob'"},
+      {"unknown field", "{\"steps\": [], \"setpu\": {}}", ": unknown field 'setpu'"},
+      {"unknown nested field", "{\"setup\": {\"apps\": [{\"app\": \"Ryx 3\", \"foldr\": \"x\"}]}, \"steps\": []}",
+       ": setup.apps[0]: unknown field 'foldr'"},
+      {"wrong type", "{\"steps\": [{\"choose\": 3}]}", ": steps[0].choose: expected a string"},
+      {"no such application", "{\"setup\": {\"apps\": [{\"app\": 3}]}, \"steps\": []}",
+       ": setup.apps[0].app: expected an application"},
+      {"unknown shape", "{\"setup\": {\"documents\": [{\"art\": [{\"shape\": \"star\"}]}]}, \"steps\": []}",
+       ": setup.documents[0].art[0].shape: unknown shape 'star'"},
+      {"unknown drawing", "{\"setup\": {\"documents\": [{\"sample\": \"four shapes\"}]}, \"steps\": []}",
+       ": setup.documents[0].sample: unknown drawing 'four shapes'"},
+      {"selection beyond the art", "{\"setup\": {\"documents\": [{\"sample\": \"three shapes\", \"selected\": [3]}]}, \"steps\": []}",
+       ": setup.documents[0].selected: no art at index 3"},
+      {"unknown ledger kind", "{\"steps\": [], \"expect\": {\"alive\": {\"widget\": 1}}}",
+       ": expect.alive.widget: unknown ledger kind"},
+      {"missing file", nullptr, ": cannot open the scenario file"},
+  };
+  for (const BadInput& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = c.text ? Write("bad.json", c.text) : (root / "missing.json").string();
+    fs::path work = root / "never made";
+    Output o = Host({"run", path, "--workdir", work.string()});
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.err.rfind(path + c.error, 0), 0u) << o.err;
+    EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_FALSE(fs::exists(work));
+  }
+}
+
+TEST_F(CliTest, BadUsageIsExitTwo) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--bogus"}, {"run"}, {"--dialogs", "paper"}, {"frob"}}) {
+    Output o = Host(args);
+    EXPECT_EQ(o.code, 2) << args[0];
+    EXPECT_NE(o.err.find("fenwarp-host: "), std::string::npos) << o.err;
+  }
+  Output help = Host({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("run"), std::string::npos);
+}
+
+struct Misbehaviour {
+  const char* what;
+  const char* scenario;
+  const char* problem;
+};
+
+// The runner's own checks fire: a run the module gets wrong is exit 1 with
+// the problem named.
+TEST_F(CliTest, AFailedCheckIsExitOneWithTheProblemNamed) {
+  const Misbehaviour cases[] = {
+      {"a step answers other than expected", "{\"steps\": [{\"message\": [\"SP Interface\", \"Startup\"], \"expect\": \"PARM\"}, \"shutdown\"]}",
+       "steps[0]: message SP Interface / Startup -> 0, expected 'PARM' (1346458189)"},
+      {"the globals stay alive without a shut-down", "{\"steps\": [\"startup\"]}", "alive after the run: 1 memory block"},
+      {"an alert that never came", "{\"steps\": [\"startup\", \"shutdown\"], \"expect\": {\"alerts\": [\"Hello\"]}}",
+       "alerts: expected [\"Hello\"], shown []"},
+      {"a settings file that differs", "{\"steps\": [\"startup\", \"shutdown\"], \"expect\": {\"settingsFile\": \"x\"}}",
+       "settings file: expected \"x\", found"},
+      {"no application started", "{\"steps\": [\"startup\", \"shutdown\"], \"expect\": {\"commandLine\": \"x\"}}",
+       "no application was started"},
+      {"nested steps whose call never comes",
+       "{\"steps\": [{\"message\": [\"SP Interface\", \"Startup\"], \"during\": \"NoSuchOp\", \"nested\": [\"unload\"]}, \"shutdown\"]}",
+       "steps[0]: the nested steps never played"},
+  };
+  for (const Misbehaviour& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = Write("run.json", c.scenario);
+    Output o = Host({"run", path, "--wait", "500"});
+    EXPECT_EQ(o.code, 1) << o.out << o.err;
+    EXPECT_NE(o.out.find("problem: " + std::string(c.problem)), std::string::npos) << o.out;
+  }
+}
+
+}  // namespace

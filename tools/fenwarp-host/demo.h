@@ -1,0 +1,27 @@
+// The built-in demo: one stand-in embroidery application installed, a sample
+// drawing with part of it selected, start-up, "Send to Emb Application",
+// shut-down, and a report a person reads at a glance.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "runner.h"
+#include "scenario.h"
+
+namespace fwhost {
+
+// The demo as a scenario: what `fenwarp-host` runs without arguments.
+Scenario DemoScenario();
+
+struct DemoResult {
+  RunResult run;
+  std::string emfPath;   // the file the module wrote
+  std::string svgPath;   // its SVG beside it, empty when not converted
+};
+
+// Runs the demo in `options.workdir` (a kept temporary folder when empty) and
+// writes the report to `out`.
+DemoResult RunDemo(const RunOptions& options, std::ostream& out);
+
+}  // namespace fwhost

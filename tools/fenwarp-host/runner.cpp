@@ -1,0 +1,283 @@
+#include "runner.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "host/adm/dialog_manager.h"
+#include "host/folders.h"
+#include "host/menus.h"
+#include "host/player.h"
+#include "host/registry.h"
+#include "host/standin.h"
+#include "setup.h"
+
+namespace fs = std::filesystem;
+
+namespace fwhost {
+
+const std::vector<TargetApp>& TargetApps() {
+  static const std::vector<TargetApp> apps = {
+      {1, "Ryx 3", "Software\\Talvenor\\Ryx 3.0", "\\Ryx.exe"},
+      {2, "Dax 3", "Software\\Quenlar\\Quenlar Dax", "\\Dax.exe"},
+      {4, "Pellinor 2.0", "Software\\Talvenor\\Pellinor 2.0", "\\Pellinor2.exe"},
+      {8, "Dax Pyl", "Software\\Quenlar\\Quenlar Dax - Pyl", "\\DaxPyl.exe"},
+  };
+  return apps;
+}
+
+const TargetApp* FindTargetApp(int bit) {
+  for (const TargetApp& app : TargetApps())
+    if (app.bit == bit) return &app;
+  return nullptr;
+}
+
+std::string CodeText(Code code) {
+  auto u = static_cast<std::uint32_t>(code);
+  std::string chars;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    char c = static_cast<char>((u >> shift) & 0xFF);
+    if (c < 0x20 || c > 0x7E) return std::to_string(code);
+    chars += c;
+  }
+  return "'" + chars + "' (" + std::to_string(code) + ")";
+}
+
+namespace {
+
+void ReplaceAll(std::string* text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text->find(from); at != std::string::npos; at = text->find(from, at + to.size()))
+    text->replace(at, from.size(), to);
+}
+
+std::string ReadText(const std::string& path, bool* exists) {
+  std::ifstream in(path, std::ios::binary);
+  *exists = static_cast<bool>(in);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class Run {
+ public:
+  Run(const Scenario& s, const RunOptions& o, host::Host& h, host::Player& p, RunResult& r)
+      : s_(s), o_(o), h_(h), player_(p), r_(r) {}
+
+  void Play(const Step& step) {
+    // Steps nested in this one are played right after the module's call of
+    // `during`; a flag keeps a hook that never fired from playing later.
+    auto fired = std::make_shared<bool>(false);
+    auto live = std::make_shared<bool>(true);
+    if (!step.nested.empty()) {
+      h_.AfterCall(step.during, [this, &step, fired, live] {
+        if (!*live) return;
+        *fired = true;
+        for (const Step& n : step.nested) Play(n);
+      });
+    }
+    StepOutcome out;
+    out.place = step.place;
+    out.expect = step.expect;
+    switch (step.kind) {
+      case Step::Message:
+        out.what = "message " + step.caller + " / " + step.selector;
+        out.result = step.caller == "AI Menu" ? player_.SendMenu(step.selector.c_str(), nullptr)
+                                              : player_.Send(step.caller.c_str(), step.selector.c_str());
+        break;
+      case Step::Choose: {
+        out.what = "choose '" + step.item + "'";
+        sdk::MenuItemHandle item = h_.Get<host::Menus>().ItemByText(step.item);
+        if (item == nullptr) {
+          *live = false;
+          std::string line = step.place + ": " + out.what + ": the host has no such menu item";
+          r_.log.push_back(line);
+          if (o_.checkExpectations) r_.problems.push_back(line);
+          return;
+        }
+        out.result = player_.SendMenu("AI Go", item);
+        break;
+      }
+      case Step::Unload:
+        out.what = "unload";
+        out.result = player_.Unload();
+        break;
+      case Step::Reload:
+        out.what = "reload";
+        out.result = player_.Reload();
+        break;
+    }
+    *live = false;
+    std::string line = out.place + ": " + out.what + " -> " + CodeText(out.result);
+    if (out.expect && *out.expect != out.result) {
+      line += ", expected " + CodeText(*out.expect);
+      if (o_.checkExpectations) r_.problems.push_back(line);
+    }
+    r_.log.push_back(line);
+    if (!step.nested.empty() && !*fired) {
+      std::string problem = step.place + ": the nested steps never played: the module made no call of '" +
+                            step.during + "'";
+      r_.log.push_back(problem);
+      if (o_.checkExpectations) r_.problems.push_back(problem);
+    }
+    r_.steps.push_back(out);
+  }
+
+  // Receipts of the applications the module started; waits up to the timeout
+  // for the first when one is expected.
+  void CollectReceipts(bool waitForOne) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(o_.receiptTimeoutMs);
+    for (;;) {
+      bool any = false;
+      for (InstalledApp& app : r_.apps) {
+        nlohmann::json receipt;
+        if (!app.exePath.empty() && host::ReadReceipt(app.exePath, &receipt, nullptr)) {
+          app.receipt = receipt;
+          any = true;
+        }
+      }
+      if (any || !waitForOne || std::chrono::steady_clock::now() >= until) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+  }
+
+  void Check() {
+    const Expectations& e = s_.expect;
+    for (const std::string& m : h_.misuses()) r_.problems.push_back("host-contract misuse: " + m);
+
+    std::map<std::string, std::size_t> alive;
+    for (const auto& entry : h_.ledger().Live()) ++alive[host::KindName(entry.kind)];
+    for (const auto& [kind, count] : alive) {
+      auto allowed = e.alive.find(kind);
+      std::size_t limit = allowed == e.alive.end() ? 0 : allowed->second;
+      if (count > limit)
+        r_.problems.push_back("alive after the run: " + std::to_string(count) + " " + kind + (count > 1 ? "s" : "") +
+                              " (allowed " + std::to_string(limit) + ")");
+    }
+    if (!o_.checkExpectations) return;
+
+    if (e.alerts) {
+      std::vector<std::string> expected, shown;
+      for (const auto& a : *e.alerts) expected.push_back(Expand(a, r_));
+      for (const auto& a : r_.alerts) shown.push_back(a.text);
+      if (expected != shown) {
+        std::string line = "alerts: expected " + nlohmann::json(expected).dump() + ", shown " + nlohmann::json(shown).dump();
+        r_.problems.push_back(line);
+      }
+    }
+    if (e.dialogs && *e.dialogs != r_.dialogs)
+      r_.problems.push_back("dialogs: expected " + nlohmann::json(*e.dialogs).dump() + ", shown " +
+                            nlohmann::json(r_.dialogs).dump());
+    for (const std::string& file : e.filesExist) {
+      fs::path p = fs::path(r_.workdir) / Expand(file, r_);
+      std::error_code ec;
+      if (!fs::exists(p, ec)) r_.problems.push_back("expected file is missing: " + p.string());
+    }
+    if (e.settingsFile) {
+      std::string expected = Expand(*e.settingsFile, r_);
+      if (!r_.settingsText)
+        r_.problems.push_back("settings file: expected " + nlohmann::json(expected).dump() + ", there is none");
+      else if (*r_.settingsText != expected)
+        r_.problems.push_back("settings file: expected " + nlohmann::json(expected).dump() + ", found " +
+                              nlohmann::json(*r_.settingsText).dump());
+    }
+    std::vector<std::string> started;
+    for (const InstalledApp& app : r_.apps)
+      if (app.receipt) started.push_back(app.receipt->value("commandLine", std::string()));
+    if (e.commandLine) {
+      std::string expected = Expand(*e.commandLine, r_);
+      if (started.empty())
+        r_.problems.push_back("no application was started; expected the command line " + nlohmann::json(expected).dump());
+      else if (started.size() > 1 || started[0] != expected)
+        r_.problems.push_back("command line: expected " + nlohmann::json(expected).dump() + ", started " +
+                              nlohmann::json(started).dump());
+    }
+    if (e.noApplicationStarted && !started.empty())
+      r_.problems.push_back("no application may start, but one was started with " + nlohmann::json(started).dump());
+  }
+
+ private:
+  const Scenario& s_;
+  const RunOptions& o_;
+  host::Host& h_;
+  host::Player& player_;
+  RunResult& r_;
+};
+
+void Describe(host::Host& h, RunResult& r) {
+  const auto& menus = h.Get<host::Menus>();
+  for (const auto& item : menus.items())
+    if (item.plugin != nullptr) r.menuItems.push_back(item.group + " > " + item.text);
+  r.settingsFile = h.Get<host::Folders>().SettingsFile("FenwarpSettings.ini");
+  bool exists = false;
+  std::string text = ReadText(r.settingsFile, &exists);
+  if (exists) r.settingsText = text;
+  r.alerts = h.alerts();
+  for (const auto& shown : h.Get<host::DialogManager>().shown()) r.dialogs.push_back(shown.name);
+  r.misuses = h.misuses();
+  r.ledger = h.ledger().Summary();
+  r.alive = h.ledger().CountAll();
+  r.calls = h.faults().CallsSeen();
+}
+
+}  // namespace
+
+std::string Expand(const std::string& text, const RunResult& run) {
+  std::string out = text;
+  ReplaceAll(&out, "{workdir}", run.workdir);
+  for (const InstalledApp& app : run.apps) {
+    ReplaceAll(&out, "{app:" + app.label + "}", app.folder);
+    ReplaceAll(&out, "{app:" + std::to_string(app.bit) + "}", app.folder);
+  }
+  return out;
+}
+
+RunResult RunScenario(const Scenario& s, const RunOptions& o) {
+  RunResult r;
+  std::string error;
+  if (!CheckRunnable(s, o, &error)) {
+    r.badScenario = true;
+    r.problems.push_back(error);
+    return r;
+  }
+  WorkFolder work(o.workdir, o.keepWorkdir);
+  if (!work.ok()) {
+    r.badScenario = true;
+    r.problems.push_back(work.error());
+    return r;
+  }
+  r.workdir = NativeText(work.path());
+  r.workdirKept = work.kept();
+
+  host::Host h;
+  host::Player player(h);
+  if (!player.Load(o.modulePath)) {
+    r.problems.push_back("cannot load the module: " + player.error());
+    return r;
+  }
+  r.log.push_back("module " + player.module().path() + " (" + player.module().registration().name + ")");
+  host::ScopedRegistry registry(NativeText(work.path() / "registry.txt"));
+  if (!SetUpApps(s, work.path(), registry, &r.apps, &error) || !SetUpHost(s, o, work.path(), h, &error)) {
+    r.problems.push_back("set-up failed: " + error);
+    return r;
+  }
+
+  Run run(s, o, h, player, r);
+  for (const Step& step : s.steps) run.Play(step);
+
+  // The module does not wait for the application it starts; give it time to
+  // leave its receipt, or to prove it was not started.
+  bool expectOne = o.checkExpectations && s.expect.commandLine.has_value();
+  if (!expectOne && o.checkExpectations && s.expect.noApplicationStarted)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  run.CollectReceipts(expectOne);
+
+  Describe(h, r);
+  run.Check();
+  if (!o.transcriptPath.empty() && !h.transcript().WriteJsonLines(o.transcriptPath))
+    r.problems.push_back("cannot write the transcript to " + o.transcriptPath);
+  return r;
+}
+
+}  // namespace fwhost

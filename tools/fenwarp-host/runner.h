@@ -1,0 +1,90 @@
+// Runs one scenario against the module: a fresh host and sandbox, the set-up,
+// the steps, then the checks. The command line, the demo, the fault sweep and
+// the tests all go through RunScenario, so they judge the module alike.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/host.h"
+#include "host/sweep.h"
+#include "scenario.h"
+
+namespace fwhost {
+
+struct RunOptions {
+  std::string workdir;            // empty: a fresh temporary folder
+  bool keepWorkdir = false;       // keep that temporary folder afterwards
+  std::string modulePath;         // empty: the module this build made
+  std::string transcriptPath;     // write the transcript there as JSON Lines
+  bool windowsDialogs = false;    // real windows instead of the scripted dialogs
+  host::FaultArm arm;             // a fault to inject on top of the scenario's own
+  // The sweep turns these off: an injected fault changes answers and alerts,
+  // while the contract rules (misuse, ledger) still hold.
+  bool checkExpectations = true;
+  int receiptTimeoutMs = 30000;   // how long a started application may take
+};
+
+struct StepOutcome {
+  std::string place;              // "steps[1]", "steps[1].nested[0]"
+  std::string what;               // "choose 'Send to Emb Application'"
+  Code result = 0;
+  std::optional<Code> expect;
+};
+
+struct InstalledApp {
+  int bit = 0;
+  std::string label;              // "Ryx 3"
+  std::string folder;             // the folder as the registry's AppPath names it
+  std::string exePath;            // the stand-in copy, empty when none was installed
+  std::optional<nlohmann::json> receipt;  // what the started application wrote
+};
+
+struct RunResult {
+  // The scenario cannot run with this build or these options (exit 2);
+  // nothing of it ran. `problems` holds the reason.
+  bool badScenario = false;
+  std::vector<std::string> problems;  // the module misbehaved or a check failed
+  std::vector<std::string> log;       // what happened, one line each
+
+  std::string workdir;
+  bool workdirKept = true;
+  std::vector<StepOutcome> steps;
+  std::vector<std::string> menuItems;     // "Export Document > Embroidery", ...
+  std::string settingsFile;               // the settings file's path ...
+  std::optional<std::string> settingsText;  // ... and its text after the run
+  std::vector<host::Host::Alert> alerts;
+  std::vector<std::string> dialogs;       // names of the dialogs shown, in order
+  std::vector<InstalledApp> apps;
+  std::vector<std::string> misuses;
+  std::string ledger;                     // what stayed alive, one line per kind
+  std::size_t alive = 0;
+  std::uint64_t calls = 0;                // injectable host calls the module made
+
+  bool ok() const { return !badScenario && problems.empty(); }
+};
+
+RunResult RunScenario(const Scenario& scenario, const RunOptions& options);
+
+// Replaces "{workdir}" and "{app:LABEL}" (or "{app:BIT}": the application's
+// folder as its AppPath names it) in an expected text.
+std::string Expand(const std::string& text, const RunResult& run);
+
+// 'PARM' (1347568205), or the plain number when it is no four-character code.
+std::string CodeText(Code code);
+
+// The registry key and executable name of each target application.
+struct TargetApp {
+  int bit;
+  const char* label;
+  const char* key;
+  const char* exe;
+};
+const std::vector<TargetApp>& TargetApps();
+const TargetApp* FindTargetApp(int bit);
+
+}  // namespace fwhost
