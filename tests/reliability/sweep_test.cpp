@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "host/adm/dialog_manager.h"
 #include "host/documents/documents.h"
 #include "host/menus.h"
 #include "host/standin.h"
@@ -63,6 +64,33 @@ Scenario SendScenario(const std::string& name, std::initializer_list<int> select
           Startup, Send, HandedOver, Rules()};
 }
 
+// The settings dialog with a change of every control, closed by `button`
+// (1 Apply, 2 Cancel). The file afterwards holds the old values or, after an
+// Apply that answered, the new ones; never a mix of the two beyond what a
+// refused folder leaves (nothing written).
+Scenario DialogScenario(const std::string& name, int button) {
+  using host::DialogAction;
+  return {name,
+          [](Stage& s) {
+            Install(s, {0, 2});
+            WriteFile(SettingsFile(s.host), kUserFile);
+          },
+          Startup,
+          [button](Stage& s) {
+            s.host.Get<host::DialogManager>().Script(
+                "FenwarpSettingsDialog", {DialogAction::Select(3, "Ryx 3"), DialogAction::Radio(5),
+                                          DialogAction::Toggle(7), DialogAction::Push(button)});
+            s.player.SendMenu("AI Go", s.host.Get<host::Menus>().ItemByText("Export Settings"));
+          },
+          [button](Stage& s, std::vector<std::string>& problems) {
+            std::string now = ReadFile(SettingsFile(s.host));
+            if (button == 2 && now != kUserFile) problems.push_back("Cancel changed the settings file: " + now);
+            if (button == 1 && now != kUserFile && now.find("[General]\r\n") != 0)
+              problems.push_back("Apply left the settings file as: " + now);
+          },
+          Rules()};
+}
+
 std::vector<Scenario> Scenarios() {
   std::vector<Scenario> all;
 
@@ -95,6 +123,9 @@ std::vector<Scenario> Scenarios() {
 
   all.push_back(SendScenario("send-selection", {0, 2}));
   all.push_back(SendScenario("send-document", {}));
+
+  all.push_back(DialogScenario("settings-apply", 1));
+  all.push_back(DialogScenario("settings-cancel", 2));
 
   // Nothing installed: the send fails by design, with its alert and the report.
   all.push_back({"send-not-installed",
