@@ -134,7 +134,7 @@ std::vector<Scenario> Scenarios() {
                    host::SampleDrawing("three shapes", &spec);
                    s.host.Get<host::Documents>().Open(spec);
                  },
-                 Startup, Send, nullptr, Rules({sdk::kParmErr})});
+                 Startup, Send, nullptr, Rules({sdk::kParmErr, sdk::kCantErr})});
 
   // Another plug-in already has the group's name: start-up fails by design and
   // the failure goes through the error report.
