@@ -5,6 +5,11 @@
 // contract misuse, the failure's code (or a code it is known to become)
 // reaching the host or the failure swallowed where that is the behaviour, and
 // nothing left alive in the ledger beyond what the run allows.
+//
+// On native every run is played in a child process, so that a crash, a
+// sanitizer's report or a hang becomes a finding with the k that reproduces
+// it instead of taking the sweep down. On win32 runs are played in-process;
+// a crash ends the program after printing the run it happened in.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +18,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "sdk/abi.h"
 
 namespace host {
 
@@ -22,6 +28,11 @@ struct FaultArm {
   std::uint64_t k = 0;
   std::int32_t code = 0;
 };
+
+// "clean", "only call 12" or "every call from 12".
+std::string Describe(const FaultArm& arm);
+// Puts the arm's rule on `faults`.
+void Arm(Faults& faults, const FaultArm& arm);
 
 // What one run did, for the sweep to judge.
 struct RunOutcome {
@@ -44,6 +55,50 @@ struct SweepReport {
   std::vector<SweepFinding> findings;
 };
 
+// Plays the clean run, then 2 runs for each of its calls. A clean run that
+// finds problems is reported as findings of the arm "clean", and the sweep
+// goes on with its count.
 SweepReport Sweep(const std::string& name, const SweepRun& run, std::int32_t code);
+
+// One run on its own: in a child process on native (a crash, sanitizer report
+// or hang becomes a problem of the outcome), in-process on win32 (a crash
+// prints `what` before the program ends).
+RunOutcome PlayIsolated(const std::string& what, const SweepRun& run, const FaultArm& arm);
+
+// One line per report: "name: N calls, R runs, F findings", then each finding
+// with the arm that reproduces it.
+std::string FormatReport(const SweepReport& report);
+
+// ---- Judging a run ----------------------------------------------------------
+//
+// The rules every run is held to, for SweepRun implementations: call Baseline
+// after setting up the host and before the first message, and Judge after the
+// last one.
+
+// What a run may leave behind beyond the host's own state before the run.
+struct RunRules {
+  // Size of the module's globals record: one block of this size may stay
+  // while the module has not been shut down (or its shut-down failed).
+  std::size_t globalsBytes = 0;
+  // Codes a message may answer in the clean run besides 0 (a run that fails
+  // by design).
+  std::vector<sdk::Err> cleanCodes;
+  // Codes a failure may honestly become besides the injected code itself,
+  // 'CANT', 'PARM', '!MEM' and system error numbers (2..15999).
+  std::vector<sdk::Err> honestCodes;
+};
+
+struct Baseline {
+  std::vector<Ledger::Entry> live;
+};
+Baseline TakeBaseline(const Host& host);
+
+// Appends to `out` every broken rule: a misuse the host saw (an exception
+// across the entry point is one), a message code that the failure cannot
+// honestly be, an unload or reload that did not answer 0, and every object
+// alive in the ledger that was not alive at `baseline` and does not stay by
+// design (the globals record, one temporary document per failed message,
+// suites held after a refused release). Sets out->calls.
+void Judge(Host& host, const FaultArm& arm, const RunRules& rules, const Baseline& baseline, RunOutcome* out);
 
 }  // namespace host

@@ -66,6 +66,11 @@ sdk::Err Dispatch(const char* caller, const char* selector, void* rawMessage) no
       if (Equal(caller, sdk::caller::kInterface)) return RouteInterfaceMessage(selector, message);
       return RouteMenuMessage(caller, selector, message);
     });
+  } else if (Equal(caller, sdk::caller::kInterface) && Equal(selector, sdk::selector::kShutdown)) {
+    // Shut-down frees the record through the basic suite alone; skipping it
+    // for want of another suite would lose the block once a new start-up
+    // makes the next one. The acquisition's code still goes back.
+    OnShutdown(message);
   }
   if (IsReported(result)) Guarded([&] { ReportError(message, result); return sdk::kNoErr; });
   ReleaseHostSuites(message->basicSuite);

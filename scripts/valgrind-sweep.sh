@@ -1,0 +1,14 @@
+#!/bin/sh
+# Memcheck over the fault sweep of start-up and of a send (every run's child
+# process included) on the native build: fails on any memory error or
+# definite leak.
+set -eu
+cd "$(dirname "$0")/.."
+test -x build/native/tests/reliability/fenwarp_reliability_tests || {
+  echo "build the native preset first" >&2
+  exit 2
+}
+exec valgrind --quiet --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite \
+  --trace-children=no \
+  build/native/tests/reliability/fenwarp_reliability_tests \
+  --gtest_filter="${1:-Scenarios/FaultSweep.*startup_with_settings*:Scenarios/FaultSweep.*send_document*}"

@@ -1,0 +1,102 @@
+#include "scenarios.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#if defined(_WIN32)
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
+
+#include "host/folders.h"
+#include "host/standin.h"
+#include "plugin/shell/globals.h"
+
+namespace fwrel {
+
+const char* const kAppKeys[4] = {"Software\\Talvenor\\Ryx 3.0", "Software\\Quenlar\\Quenlar Dax",
+                                 "Software\\Talvenor\\Pellinor 2.0", "Software\\Quenlar\\Quenlar Dax - Pyl"};
+
+void Install(Stage& stage, std::initializer_list<int> rows) {
+  for (int row : rows) stage.registry.SetString(kAppKeys[row], "AppPath", "C:\\Apps\\" + std::to_string(row));
+}
+
+std::string SettingsFile(host::Host& host) { return host.Get<host::Folders>().SettingsFile("FenwarpSettings.ini"); }
+
+std::string ModuleForm(const std::string& path) {
+#if defined(_WIN32)
+  std::string s = path;
+  if (!s.empty() && s[0] == '/') s = "Z:" + s;
+  for (char& c : s)
+    if (c == '/') c = '\\';
+  return s;
+#else
+  return path;
+#endif
+}
+
+std::string InstallPellinor(Stage& stage) {
+  namespace fs = std::filesystem;
+  fs::path folder = fs::path(stage.sandbox) / "Pellinor 2 Apps";
+  fs::create_directories(folder / "Images");
+  host::InstallStandinApp(folder.string(), "Pellinor2.exe");
+  stage.registry.SetString("Software\\Talvenor\\Pellinor 2.0", "AppPath", ModuleForm(folder.string()));
+  return (folder / "Images" / "ai_export.emf").string();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+host::RunOutcome PlayScenario(const Scenario& scenario, const host::FaultArm& arm) {
+  host::RunOutcome outcome;
+  host::Host host;
+  host::ScopedRegistry registry;
+  host::Player player(host);
+  if (!player.Load()) {
+    outcome.problems.push_back("the module did not load: " + player.error());
+    return outcome;
+  }
+  namespace fs = std::filesystem;
+  static std::atomic<unsigned> runs{0};
+  fs::path sandbox = fs::temp_directory_path() /
+                     ("fenwarp sweep " + std::to_string(getpid()) + "-" + std::to_string(++runs));
+  fs::remove_all(sandbox);
+  fs::create_directories(sandbox);
+  struct Remove {
+    fs::path p;
+    ~Remove() {
+      std::error_code ec;
+      fs::remove_all(p, ec);
+    }
+  } removeSandbox{sandbox};
+  Stage stage{host, player, registry, sandbox.string()};
+  if (scenario.setup) scenario.setup(stage);
+  host::Baseline baseline = host::TakeBaseline(host);
+  if (scenario.prelude) scenario.prelude(stage);
+
+  // Calls are counted, and faults armed, from the body's first call on.
+  host.faults().Clear();
+  host::Arm(host.faults(), arm);
+  scenario.body(stage);
+  std::uint64_t bodyCalls = host.faults().CallsSeen();
+
+  // A clean shut-down; whatever the body left behind is what is left now.
+  host.faults().Clear();
+  player.Send("SP Interface", "Shutdown");
+  host::Judge(host, arm, scenario.rules, baseline, &outcome);
+  outcome.calls = bodyCalls;
+  if (scenario.check) scenario.check(stage, outcome.problems);
+  return outcome;
+}
+
+}  // namespace fwrel

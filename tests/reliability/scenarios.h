@@ -1,0 +1,58 @@
+// Runs of the module for the fault sweep: what the host holds before the
+// module's first message, the messages played clean to get there, the
+// messages played with the fault armed, and what must hold afterwards.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/player.h"
+#include "host/registry.h"
+#include "host/sweep.h"
+
+namespace fwrel {
+
+struct Stage {
+  host::Host& host;
+  host::Player& player;
+  host::ScopedRegistry& registry;
+  std::string sandbox;  // a fresh folder of the run's own, removed after it
+};
+
+struct Scenario {
+  std::string name;
+  std::function<void(Stage&)> setup;    // host state before the first message
+  std::function<void(Stage&)> prelude;  // played clean
+  std::function<void(Stage&)> body;     // played with the fault armed
+  // After a clean shut-down: what the user would see, e.g. a settings file.
+  std::function<void(Stage&, std::vector<std::string>&)> check;
+  host::RunRules rules;
+};
+
+inline void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
+
+// One run of `scenario`: a fresh host and registry, the module loaded, the
+// prelude, the arm, the body, the judge, then a clean shut-down and `check`.
+host::RunOutcome PlayScenario(const Scenario& scenario, const host::FaultArm& arm);
+
+inline host::SweepRun RunOf(const Scenario& scenario) {
+  return [scenario](const host::FaultArm& arm) { return PlayScenario(scenario, arm); };
+}
+
+// Registry keys of the four target applications, in the table's order.
+extern const char* const kAppKeys[4];
+// Installs the applications of the given rows, each at its own folder.
+void Install(Stage& stage, std::initializer_list<int> rows);
+std::string SettingsFile(host::Host& host);
+// The stand-in application installed as "Pellinor 2.0" (bit 4) in the sandbox;
+// answers the hand-over file the module is to write.
+std::string InstallPellinor(Stage& stage);
+// A path in the form the module uses (drive Z: under Wine).
+std::string ModuleForm(const std::string& path);
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+
+}  // namespace fwrel
