@@ -7,6 +7,7 @@
 #include "demo.h"
 #include "host/emf/emf.h"
 #include "runner.h"
+#include "sweep_command.h"
 #include "scenario.h"
 
 namespace fwhost {
@@ -55,6 +56,11 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   run->add_option("scenario", scenarioPath, "The scenario (JSON)")->required()->type_name("SCENARIO.json");
   run->add_flag("--keep", keep, "Keep the temporary work folder");
 
+  std::string sweepPath;
+  CLI::App* sweep = app.add_subcommand(
+      "sweep", "Fail every host call of a scenario in turn; exit 1 when a run broke the rules");
+  sweep->add_option("scenario", sweepPath, "The scenario (JSON)")->required()->type_name("SCENARIO.json");
+
   std::string emfPath, svgPath;
   CLI::App* svg = app.add_subcommand("svg", "Convert an EMF file to SVG (Linux build)");
   svg->add_option("emf", emfPath, "The EMF file")->required()->type_name("FILE.emf");
@@ -92,6 +98,16 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     }
     out << svgPath << "\n";
     return kExitOk;
+  }
+
+  if (*sweep) {
+    Scenario scenario;
+    std::string error;
+    if (!LoadScenario(sweepPath, &scenario, &error)) {
+      err << error << "\n";
+      return kExitUsage;
+    }
+    return SweepScenario(scenario, options, out) == 0 ? kExitOk : kExitFailed;
   }
 
   if (*run) {

@@ -147,7 +147,8 @@ class Run {
     for (const std::string& m : h_.misuses()) r_.problems.push_back("host-contract misuse: " + m);
 
     std::map<std::string, std::size_t> alive;
-    for (const auto& entry : h_.ledger().Live()) ++alive[host::KindName(entry.kind)];
+    if (!o_.onDone)
+      for (const auto& entry : h_.ledger().Live()) ++alive[host::KindName(entry.kind)];
     for (const auto& [kind, count] : alive) {
       auto allowed = e.alive.find(kind);
       std::size_t limit = allowed == e.alive.end() ? 0 : allowed->second;
@@ -263,6 +264,7 @@ RunResult RunScenario(const Scenario& s, const RunOptions& o) {
     return r;
   }
 
+  if (o.onReady) o.onReady(h);
   Run run(s, o, h, player, r);
   for (const Step& step : s.steps) run.Play(step);
 
@@ -272,6 +274,7 @@ RunResult RunScenario(const Scenario& s, const RunOptions& o) {
   if (!expectOne && o.checkExpectations && s.expect.noApplicationStarted)
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   run.CollectReceipts(expectOne);
+  if (o.onDone) o.onDone(h);
 
   Describe(h, r);
   run.Check();

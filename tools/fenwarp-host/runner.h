@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ struct RunOptions {
   // while the contract rules (misuse, ledger) still hold.
   bool checkExpectations = true;
   int receiptTimeoutMs = 30000;   // how long a started application may take
+  // For the sweep: called with the host once the set-up is done (before the
+  // first step), and once the steps have run (before the checks). With these
+  // set the sweep judges what stays alive, and the runner leaves it alone.
+  std::function<void(host::Host&)> onReady;
+  std::function<void(host::Host&)> onDone;
 };
 
 struct StepOutcome {
