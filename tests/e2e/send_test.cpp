@@ -45,7 +45,11 @@ class SendTest : public ModuleTest {
  protected:
   void SetUp() override {
     ModuleTest::SetUp();
-    sandbox = fs::temp_directory_path() / ("fenwarp send " + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+      if (c == '/') c = '-';
+    sandbox = fs::temp_directory_path() / ("fenwarp send " + name);
     fs::remove_all(sandbox);
     appFolder = sandbox / "Pellinor 2 Apps";
     fs::create_directories(appFolder / "Images");
