@@ -100,12 +100,23 @@ struct World {
   }
 };
 
+// One world for every input; it goes at the end of the process, or when the
+// caller is done, and then gives the registry back as it found it (on Windows
+// the registry outlives the process).
+std::unique_ptr<World>& WorldSlot() {
+  static std::unique_ptr<World> world;
+  return world;
+}
+
 World& TheWorld() {
-  static World* world = new World;  // lives to the end of the process
+  std::unique_ptr<World>& world = WorldSlot();
+  if (!world) world = std::make_unique<World>();
   return *world;
 }
 
 }  // namespace
+
+void EndSettingsChecks() { WorldSlot().reset(); }
 
 std::vector<std::string> CheckSettingsFile(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> problems;

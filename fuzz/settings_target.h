@@ -16,4 +16,7 @@ namespace fwfuzz {
 // disagreements, empty when there are none.
 std::vector<std::string> CheckSettingsFile(const std::uint8_t* data, std::size_t size);
 
+// Ends the checks: the host goes and the registry values they set are undone.
+void EndSettingsChecks();
+
 }  // namespace fwfuzz

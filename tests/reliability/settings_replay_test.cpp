@@ -34,6 +34,7 @@ TEST(SettingsReplay, EveryCorpusFileReadsByTheRules) {
          fwfuzz::CheckSettingsFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
       ADD_FAILURE() << file.filename().string() << ": " << p;
   }
+  fwfuzz::EndSettingsChecks();
 }
 
 }  // namespace
