@@ -47,22 +47,6 @@ class SettingsDialogTest : public ModuleTest {
     return shown != nullptr ? *shown : none;
   }
   host::DialogManager& dialogs() { return host.Get<host::DialogManager>(); }
-  std::string SettingsFile() { return host.Get<host::Folders>().SettingsFile("FenwarpSettings.ini"); }
-  std::string ReadSettings() {
-    std::ifstream in(SettingsFile(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  fenwarp::PluginGlobals Globals() {
-    EXPECT_EQ(player.Unload(), 0);
-    fenwarp::PluginGlobals g{};
-    if (player.globalsSlot() != nullptr) std::memcpy(&g, player.globalsSlot(), sizeof g);
-    EXPECT_EQ(player.Reload(), 0);
-    return g;
-  }
-  void ShutdownClean() {
-    ASSERT_EQ(player.Send("SP Interface", "Shutdown"), 0);
-    EXPECT_EQ(host.ledger().CountAll(), 0u) << host.ledger().Summary();
-  }
 
   host::ScopedRegistry registry;
 };

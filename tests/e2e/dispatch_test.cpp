@@ -114,7 +114,7 @@ TEST_F(ModuleTest, InjectedAcquisitionCodeReachesTheHostUnchanged) {
 }
 
 // Reads the globals record the host holds for the module.
-fenwarp::PluginGlobals Globals(void* slot) {
+fenwarp::PluginGlobals RecordAt(void* slot) {
   fenwarp::PluginGlobals g;
   std::memcpy(&g, slot, sizeof g);
   return g;
@@ -137,7 +137,7 @@ TEST_F(ModuleTest, GlobalsSurviveARealUnloadAndReload) {
   void* parked = player.globalsSlot();
   ASSERT_NE(parked, nullptr);
   EXPECT_FALSE(ModuleStillMapped(player.module().path())) << "the module's code must really go";
-  fenwarp::PluginGlobals before = Globals(parked);
+  fenwarp::PluginGlobals before = RecordAt(parked);
   EXPECT_EQ(before.embAppType, 0);
   EXPECT_EQ(before.exportType, 0);
   EXPECT_TRUE(before.optimiseCurves);

@@ -30,27 +30,7 @@ class StartupTest : public ModuleTest {
   void Install(std::initializer_list<int> rows) {
     for (int row : rows) ASSERT_TRUE(registry.SetString(kAppKeys[row], "AppPath", "C:\\Apps\\" + std::to_string(row)));
   }
-  std::string SettingsFile() { return host.Get<host::Folders>().SettingsFile("FenwarpSettings.ini"); }
-  void WriteSettings(const std::string& bytes) {
-    std::ofstream(SettingsFile(), std::ios::binary) << bytes;
-  }
-  std::string ReadSettings() {
-    std::ifstream in(SettingsFile(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  // The record as the host holds it while the module is unloaded.
-  fenwarp::PluginGlobals Globals() {
-    EXPECT_EQ(player.Unload(), 0);
-    fenwarp::PluginGlobals g{};
-    if (player.globalsSlot() != nullptr) std::memcpy(&g, player.globalsSlot(), sizeof g);
-    EXPECT_EQ(player.Reload(), 0);
-    return g;
-  }
   void ExpectMenusAdded() { EXPECT_EQ(host.Get<host::Menus>().ItemsOf("EmbroideyWindowGroup").size(), 2u); }
-  void ShutdownClean() {
-    ASSERT_EQ(player.Send("SP Interface", "Shutdown"), 0);
-    EXPECT_EQ(host.ledger().CountAll(), 0u) << host.ledger().Summary();
-  }
 
   host::ScopedRegistry registry;
 };

@@ -7,6 +7,7 @@
 
 #include "host/host.h"
 #include "host/player.h"
+#include "plugin/shell/globals.h"
 
 namespace fwtest {
 
@@ -20,6 +21,19 @@ class ModuleTest : public ::testing::Test {
   void ExpectNoMisuse() {
     for (const auto& m : host.misuses()) ADD_FAILURE() << "host saw a misuse: " << m;
   }
+  // The settings file in the host's settings folder, and its bytes.
+  std::string SettingsFile();
+  std::string ReadSettings();
+  void WriteSettings(const std::string& bytes);
+  // The globals record as the host holds it while the module is unloaded
+  // (the module is unloaded and loaded again to read it).
+  fenwarp::PluginGlobals Globals();
+  // Shut-down answers 0 and leaves nothing alive.
+  void ShutdownClean() {
+    ASSERT_EQ(player.Send("SP Interface", "Shutdown"), 0);
+    EXPECT_EQ(host.ledger().CountAll(), 0u) << host.ledger().Summary();
+  }
+
   std::size_t CountCalls(const std::string& op) { return host.transcript().Of(op).size(); }
 
   host::Host host;
