@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/adm/dialog_manager.h"
 #include "host/menus.h"
 #include "sdk/codes.h"
 #include "support/module_fixture.h"
@@ -124,9 +125,13 @@ class MenuFaultTest : public MenusTest, public ::testing::WithParamInterface<Men
 
 TEST_P(MenuFaultTest, EndsStartupWithTheHostsCode) {
   const MenuFault& f = GetParam();
-  // 1 is never reported, so the failure ends in the start-up result alone.
-  host.faults().FailNth(std::string("AI Menu Suite:") + f.op, f.nth, 1);
-  EXPECT_EQ(player.Send("SP Interface", "Startup"), 1);
+  host.faults().FailNth(std::string("AI Menu Suite:") + f.op, f.nth, 77);
+  EXPECT_EQ(player.Send("SP Interface", "Startup"), 77);
+  // The code is reported once, in the "Plug-in Error" dialog.
+  const auto& shown = host.Get<host::DialogManager>().shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].templateId, 16051);
+  EXPECT_EQ(shown[0].Item(3).text, "77");
   EXPECT_EQ(TextsOf("Export Document"), f.exportDocumentTexts);
   EXPECT_EQ(TextsOf(kGroup), f.groupTexts);
   EXPECT_EQ(MenuCalls(), f.callsMade) << "no menu call after the failed one";
