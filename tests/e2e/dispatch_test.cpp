@@ -1,6 +1,9 @@
 // Routing of host messages, suite acquisition around them, nesting, and the
 // acquisition failures, through the built module.
 #include <cstring>
+#include <filesystem>
+
+#include "host/adm/dialog_manager.h"
 
 #include "plugin/shell/globals.h"
 #include "sdk/codes.h"
@@ -164,9 +167,16 @@ TEST_F(ModuleTest, ShutdownFreesTheRecordAndClearsTheSlot) {
 }
 
 TEST_F(ModuleTest, RefusedAllocationEndsStartupWithTheHostCode) {
-  host.faults().FailAlways("SP Basic Suite:AllocateBlock", sdk::kSuiteNotFoundErr);
-  EXPECT_EQ(player.Send("SP Interface", "Startup"), sdk::kSuiteNotFoundErr);
+  host.faults().FailAlways("SP Basic Suite:AllocateBlock", sdk::kOutOfMemoryErr);
+  EXPECT_EQ(player.Send("SP Interface", "Startup"), sdk::kOutOfMemoryErr);
   EXPECT_EQ(host.ledger().CountAll(), 0u) << host.ledger().Summary();
+  // Reported once; no setting read, no file written, no menu added.
+  const auto& shown = host.Get<host::DialogManager>().shown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Item(3).text, "!MEM");
+  EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
+  EXPECT_EQ(CountCalls("AddMenuItem"), 0u);
+  EXPECT_EQ(CountCalls("FindFolder"), 0u);
   ASSERT_EQ(player.Send("SP Interface", "Shutdown"), 0);
   EXPECT_EQ(CountCalls("SP Basic Suite:FreeBlock"), 0u) << "no record, nothing to free";
 }
