@@ -18,6 +18,7 @@
 #include "host/standin.h"
 #include "sdk/codes.h"
 #include "support/module_fixture.h"
+#include "support/paths.h"
 
 namespace fwtest {
 namespace {
@@ -26,20 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPellinorKey = "Software\\Talvenor\\Pellinor 2.0";
 constexpr const char* kNotInstalled = "Embroidery application is not installed in your computer!";
-
-// The folder as the module sees it: Windows form on Windows (under Wine the
-// Unix tree is drive Z:), the plain path on Linux.
-std::string ModuleForm(const fs::path& p) {
-#if defined(_WIN32)
-  std::string s = p.string();
-  if (!s.empty() && s[0] == '/') s = "Z:" + s;
-  for (char& c : s)
-    if (c == '/') c = '\\';
-  return s;
-#else
-  return p.string();
-#endif
-}
 
 class SendTest : public ModuleTest {
  protected:
@@ -65,7 +52,7 @@ class SendTest : public ModuleTest {
     std::string error;
     exe = host::InstallStandinApp(appFolder.string(), "Pellinor2.exe", &error);
     ASSERT_FALSE(exe.empty()) << error;
-    ASSERT_TRUE(registry.SetString(kPellinorKey, "AppPath", ModuleForm(appFolder)));
+    ASSERT_TRUE(registry.SetString(kPellinorKey, "AppPath", ModuleForm(appFolder.string())));
   }
   void Settings(int embAppType, int exportType, int optimise) {
     std::ofstream(host.Get<host::Folders>().SettingsFile("FenwarpSettings.ini"), std::ios::binary)
@@ -98,7 +85,7 @@ class SendTest : public ModuleTest {
   }
   fs::path Target() { return appFolder / "Images" / "ai_export.emf"; }
   std::string ExpectedCommandLine(const std::string& switches) {
-    return "\"" + ModuleForm(appFolder) + "\\Pellinor2.exe\" \"" + ModuleForm(appFolder) +
+    return "\"" + ModuleForm(appFolder.string()) + "\\Pellinor2.exe\" \"" + ModuleForm(appFolder.string()) +
            "\\Images\\ai_export.emf\"" + switches;
   }
   nlohmann::json Receipt() {
@@ -340,7 +327,7 @@ TEST_F(SendTest, NoDocumentHandsOverAnEarlierFileOrFailsWithTheSystemCode) {
 }
 
 TEST_F(SendTest, MissingExecutableShowsTheCommandLineAndTheSystemCode) {
-  ASSERT_TRUE(registry.SetString(kPellinorKey, "AppPath", ModuleForm(appFolder)));  // no program there
+  ASSERT_TRUE(registry.SetString(kPellinorKey, "AppPath", ModuleForm(appFolder.string())));  // no program there
   Settings(4, 2, 1);
   Drawing({});
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);

@@ -27,18 +27,6 @@ void Install(Stage& stage, std::initializer_list<int> rows) {
 
 std::string SettingsFile(host::Host& host) { return host.Get<host::Folders>().SettingsFile("FenwarpSettings.ini"); }
 
-std::string ModuleForm(const std::string& path) {
-#if defined(_WIN32)
-  std::string s = path;
-  if (!s.empty() && s[0] == '/') s = "Z:" + s;
-  for (char& c : s)
-    if (c == '/') c = '\\';
-  return s;
-#else
-  return path;
-#endif
-}
-
 std::string InstallPellinor(Stage& stage) {
   namespace fs = std::filesystem;
   fs::path folder = fs::path(stage.sandbox) / "Pellinor 2 Apps";

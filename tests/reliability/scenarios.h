@@ -3,6 +3,8 @@
 // messages played with the fault armed, and what must hold afterwards.
 #pragma once
 
+#include "support/paths.h"
+
 #include <functional>
 #include <ostream>
 #include <string>
@@ -51,7 +53,7 @@ std::string SettingsFile(host::Host& host);
 // answers the hand-over file the module is to write.
 std::string InstallPellinor(Stage& stage);
 // A path in the form the module uses (drive Z: under Wine).
-std::string ModuleForm(const std::string& path);
+using fwtest::ModuleForm;
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 
