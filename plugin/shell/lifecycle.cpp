@@ -38,12 +38,7 @@ sdk::Err OnStartup(sdk::HostMessage* message) {
 
 sdk::Err OnShutdown(sdk::HostMessage* message) {
   // Shut-down neither saves the settings nor removes the menu items.
-#if !defined(FENWARP_FAULTY_SKIP_RELEASE)  // faulty build (tests of the tests): the record is kept
-  if (gGlobals != nullptr) message->basicSuite->FreeBlock(gGlobals);
-#endif
-#if defined(FENWARP_FAULTY_DOUBLE_RELEASE)  // faulty build (tests of the tests): freed twice
-  if (gGlobals != nullptr) message->basicSuite->FreeBlock(gGlobals);
-#endif
+  if (gGlobals != nullptr) ReleaseGlobalsBlock(message->basicSuite, gGlobals);
   gGlobals = nullptr;
   message->globalsSlot = nullptr;
   return sdk::kNoErr;
