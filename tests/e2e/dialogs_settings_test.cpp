@@ -5,6 +5,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "host/adm/dialog_manager.h"
@@ -179,8 +180,9 @@ INSTANTIATE_TEST_SUITE_P(EachRead, RefusedReadTest,
 struct UnsavedCase {
   const char* name;
   // Spoils the settings file or its folder after start-up; answers what the
-  // alert must say, with {file} for the file's name.
-  std::function<std::string(host::Host&)> spoil;
+  // alert must say, with {file} for the file's name, or nothing when this
+  // system cannot make the case.
+  std::function<std::optional<std::string>(host::Host&)> spoil;
   sdk::Err code;  // 0: any non-zero code, the same in the alert and the answer
 };
 
@@ -191,7 +193,9 @@ class UnsavedTest : public SettingsDialogTest, public ::testing::WithParamInterf
 TEST_P(UnsavedTest, AlertsNamesTheFileAndKeepsTheChoice) {
   const UnsavedCase& c = GetParam();
   Start({0}, File(1, 0, 1));
-  std::string alert = c.spoil(host);
+  std::optional<std::string> spoiled = c.spoil(host);
+  if (!spoiled) GTEST_SKIP() << "this system cannot make the case";
+  std::string alert = *spoiled;
   // The name as the module makes it: the host's folder, then its own part.
   std::string file = host.Get<host::Folders>().settingsFolder() + "\\FenwarpSettings.ini";
   dialogs().Script(kDialog, {DialogAction::Radio(6), DialogAction::Push(1)});
@@ -221,34 +225,37 @@ INSTANTIATE_TEST_SUITE_P(
     Causes, UnsavedTest,
     ::testing::Values(
         UnsavedCase{"NoFolderFromTheHost",
-                    [](host::Host& h) {
+                    [](host::Host& h) -> std::optional<std::string> {
                       h.faults().FailAlways("FindFolder", 77);
                       return std::string("The settings could not be saved: the host gave no folder for "
                                          "FenwarpSettings.ini (error 77).");
                     },
                     77},
         UnsavedCase{"AFolderInPlaceOfTheFile",
-                    [](host::Host& h) {
+                    [](host::Host& h) -> std::optional<std::string> {
                       fs::remove(SettingsFileOf(h));
                       EXPECT_TRUE(fs::create_directory(SettingsFileOf(h)));
                       return NotSavedTo();
                     },
                     5},
         UnsavedCase{"TheFolderIsGone",
-                    [](host::Host& h) {
+                    [](host::Host& h) -> std::optional<std::string> {
                       EXPECT_GT(fs::remove_all(h.Get<host::Folders>().settingsFolder()), 0u);
                       return NotSavedTo();
                     },
                     3},
         UnsavedCase{"ALinkLoop",
-                    [](host::Host& h) {
+                    [](host::Host& h) -> std::optional<std::string> {
+                      // A link to itself. Under Wine a Windows program cannot make one.
                       fs::remove(SettingsFileOf(h));
-                      fs::create_symlink(fs::path(SettingsFileOf(h)).filename(), SettingsFileOf(h));
+                      std::error_code ec;
+                      fs::create_symlink(fs::path(SettingsFileOf(h)).filename(), SettingsFileOf(h), ec);
+                      if (ec) return std::nullopt;
                       return NotSavedTo();
                     },
                     0},
         UnsavedCase{"ANameLongerThan255",
-                    [](host::Host& h) {
+                    [](host::Host& h) -> std::optional<std::string> {
                       // The folder exists; the whole name would need 260 characters.
                       std::string base = h.Get<host::Folders>().settingsFolder();
                       std::string folder = (fs::path(base) / std::string(240 - base.size() - 1, 'd')).string();
