@@ -84,6 +84,9 @@ sdk::Err ShowSettingsDialog(sdk::HostMessage* message) {
                                             nullptr, 0);
   // Anything but Apply writes nothing and puts nothing back.
   if (closedBy != IDC_SETTINGS_APPLY) return sdk::kNoErr;
+  // Shut down while the dialog was open: the settings are gone with the
+  // record, and no alert may say they stay in effect.
+  if (gGlobals == nullptr) return sdk::kCantErr;
 
   // Settings the user applied but that cannot be kept are never lost in
   // silence: the alert says where and why, and the code goes to the host.

@@ -147,6 +147,19 @@ TEST_F(SettingsDialogTest, NothingInstalledAlertsAndSwitchesTheListOff) {
   ShutdownClean();
 }
 
+// The host shuts the plug-in down while its dialog is open: Apply has no
+// settings left to save and says nothing of keeping them.
+TEST_F(SettingsDialogTest, ApplyAfterAShutdownDuringTheDialogSavesNothing) {
+  Start({0}, File(1, 0, 1));
+  std::string before = ReadSettings();
+  host.AfterCall("ADM Dialog Suite:Modal", [this] { EXPECT_EQ(player.Send("SP Interface", "Shutdown"), 0); });
+  dialogs().Script(kDialog, {DialogAction::Radio(6), DialogAction::Push(1)});
+  EXPECT_EQ(player.SendMenu("AI Go", host.Get<host::Menus>().ItemByText("Export Settings")), sdk::kCantErr);
+  EXPECT_TRUE(host.alerts().empty());
+  EXPECT_EQ(ReadSettings(), before);
+  EXPECT_EQ(host.ledger().CountAll(), 0u) << host.ledger().Summary();
+}
+
 // The dialog manager refuses the control reads of the notification procedure
 // (each one from the first read on): a value that could not be read keeps
 // what the setting had, so Apply writes back what the user left.
