@@ -7,7 +7,7 @@
 #include "plugin/export/document_export.h"
 #include "plugin/export/selection.h"
 #include "plugin/platform/platform.h"
-#include "plugin/settings/registry_key.h"
+#include "plugin/platform/registry_key.h"
 #include "plugin/settings/target_apps.h"
 #include "plugin/shell/errors.h"
 #include "plugin/shell/globals.h"
@@ -41,7 +41,7 @@ void AlertWithCode(const char* format, sdk::Err code) {
 bool ReadAppFolder(const TargetApp* app, char (&appFolder)[kPathSize]) {
   std::memset(appFolder, 0, sizeof appFolder);
   if (app == nullptr) return false;
-  UserRegistryKey key(app->registryKey);
+  platform::UserRegistryKey key(app->registryKey);
   std::int32_t status = key.status();
   if (status == 0) {
     std::uint32_t size = kPathSize;

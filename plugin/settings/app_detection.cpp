@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "plugin/platform/platform.h"
-#include "plugin/settings/registry_key.h"
+#include "plugin/platform/registry_key.h"
 #include "plugin/settings/settings.h"
 #include "plugin/settings/target_apps.h"
 #include "plugin/shell/globals.h"
@@ -14,7 +14,7 @@ namespace {
 // its terminator. The value's type plays no part; whatever bytes it holds are
 // taken as text.
 bool HasAppFolder(const TargetApp& app) {
-  UserRegistryKey key(app.registryKey);
+  platform::UserRegistryKey key(app.registryKey);
   if (key.status() != 0 || !key.is_open()) return false;
   unsigned char folder[kSettingsPathSize];
   std::memset(folder, 0, sizeof folder);
