@@ -57,6 +57,10 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
 ; removes the folders it made, when they are empty, and no other.
 Var madeTop
 
+!ifndef MODULE_WIN32
+  !error "make-installer.sh passes the modules: win32=Fenwarp.aip"
+!endif
+
 Section "Fenwarp.aip (32-bit hosts)" SecWin32
   SectionIn RO
   StrCpy $madeTop ""
