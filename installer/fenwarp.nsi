@@ -53,9 +53,23 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
-; The outermost folder this install had to make, or empty: the uninstaller
-; removes the folders it made, when they are empty, and no other.
+; The outermost folder an install had to make, or empty: the folders it made
+; go again with it, when they are empty, and no other.
 Var madeTop
+
+; Takes away what an install put into DIR, which made the folders up to MADE.
+!macro RemoveInstall DIR MADE
+  Delete "${DIR}\Fenwarp.aip"
+  Delete "${DIR}\${UNINSTALLER}"
+  ${If} ${MADE} != ""
+    StrCpy $0 "${DIR}"
+    ${Do}
+      RMDir "$0"
+      ${IfThen} $0 == ${MADE} ${|} ${ExitDo} ${|}
+      ${GetParent} "$0" $0
+    ${LoopUntil} $0 == ""
+  ${EndIf}
+!macroend
 
 !ifndef MODULE_WIN32
   !error "make-installer.sh passes the modules: win32=Fenwarp.aip"
@@ -63,6 +77,15 @@ Var madeTop
 
 Section "Fenwarp.aip (32-bit hosts)" SecWin32
   SectionIn RO
+  ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ReadRegStr $2 HKLM "${UNINSTALL_KEY}" "MadeFolder"
+  ; An earlier install elsewhere is moved here: its files go, as its
+  ; uninstaller would take them, so the host never finds two modules.
+  ${If} $1 != ""
+  ${AndIf} $1 != "$INSTDIR"
+    !insertmacro RemoveInstall "$1" "$2"
+    StrCpy $2 ""
+  ${EndIf}
   StrCpy $madeTop ""
   StrCpy $0 "$INSTDIR"
   ${Do}
@@ -71,9 +94,8 @@ Section "Fenwarp.aip (32-bit hosts)" SecWin32
     ${GetParent} "$0" $0
   ${LoopUntil} $0 == ""
   ; Installed again into the same folder: what the first install made stays ours.
-  ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $1 == "$INSTDIR"
-    ReadRegStr $madeTop HKLM "${UNINSTALL_KEY}" "MadeFolder"
+    StrCpy $madeTop $2
   ${EndIf}
 
   SetOutPath "$INSTDIR"
@@ -96,15 +118,6 @@ SectionEnd
 ; other plug-ins and the folder itself (unless the installer made it) stay.
 Section "Uninstall"
   ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "MadeFolder"
-  Delete "$INSTDIR\Fenwarp.aip"
-  Delete "$INSTDIR\${UNINSTALLER}"
-  ${If} $1 != ""
-    StrCpy $0 "$INSTDIR"
-    ${Do}
-      RMDir "$0"
-      ${IfThen} $0 == $1 ${|} ${ExitDo} ${|}
-      ${GetParent} "$0" $0
-    ${LoopUntil} $0 == ""
-  ${EndIf}
+  !insertmacro RemoveInstall "$INSTDIR" "$1"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd

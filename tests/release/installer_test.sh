@@ -3,7 +3,8 @@
 # plug-ins folder that holds other files, and into a new folder. Each time the
 # module lands byte for byte in the chosen folder and is listed for uninstall
 # with its version, the host loads it from there and a send works, and the
-# uninstaller takes away exactly what was installed.
+# uninstaller takes away exactly what was installed. Installed again into
+# another folder, it moves there.
 #   installer_test.sh SETUP.exe BUILT_MODULE FENWARP_HOST.exe SCENARIO.json
 set -euo pipefail
 setup=$(realpath "$1") module=$(realpath "$2") host=$(realpath "$3") scenario=$(realpath "$4")
@@ -25,14 +26,31 @@ tag=$$-$RANDOM
 work=$(mktemp -d)
 trap 'rm -rf "$work" "$(unix_of "C:\\Fenwarp Test $tag")"' EXIT
 
+# install FOLDER: the silent install. /D= comes last and unquoted, as a user
+# types it at the command prompt.
+install() {
+  printf '@"Z:%s" /S /D=%s\r\n' "$(printf %s "$setup" | tr / '\\')" "$1" >"$work/install.bat"
+  "$wine_run" cmd /c "Z:$(printf %s "$work/install.bat" | tr / '\\')"
+}
+# uninstall UNINSTALLER: the silent uninstall. The uninstaller copies itself
+# away and returns at once: wait for it to finish.
+uninstall() {
+  local dir
+  dir=$(dirname "$(unix_of "$1")")
+  "$wine_run" "$1" /S
+  for _ in $(seq 100); do
+    [ -e "$dir/Fenwarp.aip" ] || [ -e "$(unix_of "$1")" ] || [ -n "$(reg_value DisplayName)" ] || break
+    sleep 0.3
+  done
+}
+drive_c_tree() { (cd "$prefix/drive_c" && find . -path ./windows -prune -o -path ./users -prune -o -print | sort); }
+
 # install_and_remove WINDOWS_FOLDER N: one install, use and uninstall.
 install_and_remove() {
   local folder=$1 dir before_tree hostdir=$work/host-$2
   dir=$(unix_of "$folder")
-  before_tree=$(cd "$prefix/drive_c" && find . -path ./windows -prune -o -path ./users -prune -o -print | sort)
-  # /D= comes last and unquoted, as a user types it at the command prompt.
-  printf '@"Z:%s" /S /D=%s\r\n' "$(printf %s "$setup" | tr / '\\')" "$folder" >"$work/install.bat"
-  "$wine_run" cmd /c "Z:$(printf %s "$work/install.bat" | tr / '\\')"
+  before_tree=$(drive_c_tree)
+  install "$folder"
   if ! cmp -s "$module" "$dir/Fenwarp.aip"; then
     fail "$folder: Fenwarp.aip is not the built module"; return
   fi
@@ -54,18 +72,13 @@ install_and_remove() {
   local settings_sum
   settings_sum=$(sha256sum <"$settings")
 
-  # The uninstaller copies itself away and returns at once: wait for it.
-  "$wine_run" "$uninstall" /S
-  for _ in $(seq 100); do
-    [ -e "$dir/Fenwarp.aip" ] || [ -e "$(unix_of "$uninstall")" ] || [ -n "$(reg_value DisplayName)" ] || break
-    sleep 0.3
-  done
+  uninstall "$uninstall"
   [ ! -e "$dir/Fenwarp.aip" ] || fail "$folder: Fenwarp.aip is still there"
   [ ! -e "$(unix_of "$uninstall")" ] || fail "$folder: the uninstaller is still there"
   [ -z "$(reg_value DisplayName)" ] || fail "$folder: still listed for uninstall"
   [ "$(sha256sum <"$settings")" = "$settings_sum" ] || fail "the settings file changed"
   local after_tree
-  after_tree=$(cd "$prefix/drive_c" && find . -path ./windows -prune -o -path ./users -prune -o -print | sort)
+  after_tree=$(drive_c_tree)
   [ "$before_tree" = "$after_tree" ] || { fail "$folder: left behind or took away:"; diff <(echo "$before_tree") <(echo "$after_tree") >&2 || true; }
 }
 
@@ -82,6 +95,21 @@ install_and_remove "$existing" 1
 # A folder that does not exist yet: the installer makes it, the uninstaller
 # takes the folders it made away again.
 install_and_remove "C:\\Fenwarp Test $tag\\New Host\\Plug-ins" 2
+
+# Installed again elsewhere: the earlier folder gives up its files, one entry
+# is listed, and its uninstall leaves nothing.
+before_tree=$(drive_c_tree)
+moved="C:\\Fenwarp Test $tag\\Moved\\Plug-ins"
+install "$existing"
+install "$moved"
+[ ! -e "$(unix_of "$existing")/Fenwarp.aip" ] || fail "the earlier install's module stayed behind"
+[ ! -e "$(unix_of "$existing")/Uninstall Fenwarp.exe" ] || fail "the earlier install's uninstaller stayed behind"
+[ -f "$(unix_of "$existing")/Other.aip" ] || fail "moving the install removed another plug-in"
+cmp -s "$module" "$(unix_of "$moved")/Fenwarp.aip" || fail "the moved install has no module"
+[ "$(reg_value InstallLocation)" = "$moved" ] || fail "listed at '$(reg_value InstallLocation)' after the move"
+uninstall "$moved\\Uninstall Fenwarp.exe"
+[ "$(drive_c_tree)" = "$before_tree" ] || { fail "after the move and uninstall:"; diff <(echo "$before_tree") <(drive_c_tree) >&2 || true; }
+[ -z "$(reg_value DisplayName)" ] || fail "still listed after the move and uninstall"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed"; exit 1
