@@ -24,6 +24,9 @@ out=$repo/dist
 jobs=$(nproc)
 cert=${FENWARP_SIGN_CERT:-} key=${FENWARP_SIGN_KEY:-} pkcs12=${FENWARP_SIGN_PKCS12:-}
 pass_file=${FENWARP_SIGN_PASS_FILE:-}
+# Kept in this shell only: the builds it starts do not inherit the password.
+password=${FENWARP_SIGN_PASSWORD:-}
+unset FENWARP_SIGN_PASSWORD
 
 die() { echo "release: $*" >&2; exit 1; }
 while [ $# -gt 0 ]; do
@@ -77,8 +80,8 @@ sign_file() {  # sign_file FILE DESCRIPTION
   args+=(-n "$what" -h sha256 -time "$SOURCE_DATE_EPOCH")
   if [ -n "$pass_file" ]; then
     osslsigncode sign "${args[@]}" -readpass "$pass_file" -in "$file" -out "$file.signed" >/dev/null
-  elif [ -n "${FENWARP_SIGN_PASSWORD:-}" ]; then
-    osslsigncode sign "${args[@]}" -readpass <(printf '%s' "$FENWARP_SIGN_PASSWORD") \
+  elif [ -n "$password" ]; then
+    osslsigncode sign "${args[@]}" -readpass <(printf '%s' "$password") \
       -in "$file" -out "$file.signed" >/dev/null
   else
     osslsigncode sign "${args[@]}" -in "$file" -out "$file.signed" >/dev/null
