@@ -1,7 +1,11 @@
 # Sourced by the release tests: clone_head DIR makes a clean clone of the
 # commit under test (HEAD of the tree these tests belong to) in DIR.
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-commit=$(git -C "$repo" rev-parse HEAD)
+# A release is made from a commit: a tree that is no git checkout has none.
+if ! commit=$(git -C "$repo" rev-parse -q --verify HEAD 2>/dev/null); then
+  echo "skipped: $repo is not a git checkout"
+  exit 77
+fi
 clone_head() {
   git clone -q --no-checkout "$repo" "$1"
   git -C "$1" checkout -q --detach "$commit"
