@@ -6,9 +6,10 @@
 #include "host/adm/templates.h"
 #else
 #include <cctype>
-#include <fstream>
 #include <regex>
 #include <sstream>
+
+#include "host/adm/embedded_resources.h"
 #endif
 
 namespace host {
@@ -47,13 +48,6 @@ std::optional<std::string> ModuleString(int id) {
 
 namespace {
 
-std::string ReadText(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A quoted .rc text: "" stands for one quote; \n, \t and \\ as in C.
 std::string Unquote(const std::string& quoted) {
   std::string text;
@@ -76,7 +70,7 @@ std::string Unquote(const std::string& quoted) {
 // or `n, "text"`, with names from resource_ids.h.
 std::map<int, std::string> ReadStringTable() {
   std::map<std::string, long> names;
-  std::istringstream header(ReadText(FENWARP_RESOURCE_IDS));
+  std::istringstream header(EmbeddedText(kEmbeddedStringIds, kEmbeddedStringIdsSize));
   const std::regex define(R"(^\s*#define\s+(\w+)\s+(-?\d+)\s*$)");
   std::string line;
   std::smatch m;
@@ -84,7 +78,7 @@ std::map<int, std::string> ReadStringTable() {
     if (std::regex_match(line, m, define)) names[m[1]] = std::stol(m[2]);
 
   std::map<int, std::string> table;
-  std::istringstream rc(ReadText(FENWARP_STRINGS_RC));
+  std::istringstream rc(EmbeddedText(kEmbeddedStringsRc, kEmbeddedStringsRcSize));
   const std::regex entry(R"re(^\s*(\w+)\s*(?:\+\s*(\d+))?\s*,\s*"((?:[^"]|"")*)"\s*$)re");
   bool inTable = false;
   while (std::getline(rc, line)) {

@@ -17,7 +17,8 @@ namespace host {
 
 // String `id` of the plug-in module's string table, or nothing. On Windows it
 // comes from the loaded module's resources; a Linux module carries none, so
-// there it comes from the very .rc source the Windows build compiles.
+// there it comes from the very .rc source the Windows build compiles, compiled
+// into the host.
 std::optional<std::string> ModuleString(int id);
 
 class StringLists : public Component {

@@ -478,6 +478,10 @@ bool LoadModuleTemplate(int id, DialogTemplate* out, std::string* error) {
 
 #else
 
+}  // namespace host
+#include "host/adm/embedded_resources.h"
+namespace host {
+
 namespace {
 bool ReadFile(const char* path, std::string* text) {
   std::ifstream in(path, std::ios::binary);
@@ -496,9 +500,8 @@ bool LoadModuleTemplate(int id, DialogTemplate* out, std::string* error) {
   if (!loaded) {
     loaded = true;
     std::string rc, header;
-    std::string version;
-    if (!ReadFile(FENWARP_DIALOGS_RC, &rc) || !ReadFile(FENWARP_RESOURCE_IDS, &header) ||
-        !ReadFile(FENWARP_VERSION_HEADER, &version))
+    std::string version = EmbeddedText(kEmbeddedVersionHeader, kEmbeddedVersionHeaderSize);
+    if (!ReadFile(FENWARP_DIALOGS_RC, &rc) || !ReadFile(FENWARP_RESOURCE_IDS, &header))
       loadError = std::string("cannot read ") + FENWARP_DIALOGS_RC;
     else if (!ParseRcDialogs(rc, header + "\n" + version, &templates, &loadError))
       templates.clear();
