@@ -51,7 +51,7 @@ bool ReadAppFolder(const TargetApp* app, char (&appFolder)[kPathSize]) {
   std::int32_t status = key.status();
   if (status == 0) {
     std::uint32_t size = kPathSize;
-    status = platform::QueryValue(key.get(), "AppPath", reinterpret_cast<unsigned char*>(appFolder), &size);
+    status = platform::QueryValue(key.get(), kAppPathValue, reinterpret_cast<unsigned char*>(appFolder), &size);
     if (size > kPathSize) status = -1;
   }
   // A value that fills every byte carries no terminator: it does not fit.
