@@ -33,7 +33,7 @@ constexpr std::size_t kPathSize = 256;
 constexpr std::size_t kCommandLineSize = 512;
 
 void Alert(const char* text) {
-  if (sADMBasic != nullptr) sADMBasic->MessageAlert(text);
+  if (AllHeld(sADMBasic)) sADMBasic->MessageAlert(text);
 }
 
 void AlertWithCode(const char* format, sdk::Err code) {
@@ -104,21 +104,18 @@ std::size_t LongestFolder(std::size_t folderLength, std::size_t targetLength, st
 // for a failed export, or the code of a refused document query or selection
 // test.
 sdk::Err ExportTo(const char* targetPath, const char* formatName) {
-  try {
+  return Guarded([&] {
     sdk::DocumentHandle document = nullptr;
     // A refusal is not "nothing open": the earlier file handed over in its
     // place would make the failure look like success.
     ThrowIfError(GetCurrentDocument(&document));
-    if (document == nullptr) return sdk::kNoErr;  // nothing open: an earlier file is handed over
+    if (document == nullptr) return;  // nothing open: an earlier file is handed over
     ai::UnicodeString path(targetPath, sdk::kPlatformEncoding);
-    DocumentActions actions;
-    sdk::Err exported = HasSelectedArt(-1) ? actions.ExportSelectionAs(path, formatName, "emf")
-                                           : actions.ExportDocumentAs(path, formatName, "emf");
+    DocumentExport exporter;
+    sdk::Err exported = HasSelectedArt(-1) ? exporter.ExportSelectionAs(path, formatName, "emf")
+                                           : exporter.ExportDocumentAs(path, formatName, "emf");
     ThrowIfFalse(exported == sdk::kNoErr, sdk::kCantErr);
-    return sdk::kNoErr;
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
+  });
 }
 
 }  // namespace
