@@ -19,6 +19,8 @@
 extern char** environ;
 #endif
 
+#include "sdk/command_line.h"
+
 namespace fs = std::filesystem;
 
 namespace host {
@@ -75,53 +77,7 @@ bool WaitForReceipt(const std::string& exePath, int timeoutMs, nlohmann::json* r
   return ReadReceipt(exePath, receipt, error);
 }
 
-std::vector<std::string> SplitCommandLine(const std::string& line) {
-  std::vector<std::string> args;
-  std::size_t i = 0, n = line.size();
-  auto blank = [&](std::size_t k) { return k < n && (line[k] == ' ' || line[k] == '\t'); };
-
-  // The program name knows no escapes: quotes only group.
-  std::string program;
-  if (i < n && line[i] == '"') {
-    ++i;
-    while (i < n && line[i] != '"') program += line[i++];
-    if (i < n) ++i;
-  } else {
-    while (i < n && !blank(i)) program += line[i++];
-  }
-  args.push_back(program);
-
-  for (;;) {
-    while (blank(i)) ++i;
-    if (i >= n) break;
-    std::string arg;
-    bool quoted = false;
-    while (i < n && (quoted || !blank(i))) {
-      if (line[i] == '\\') {
-        std::size_t slashes = 0;
-        while (i < n && line[i] == '\\') ++slashes, ++i;
-        if (i < n && line[i] == '"') {
-          arg.append(slashes / 2, '\\');
-          if (slashes % 2) arg += line[i++];  // an escaped quote
-        } else {
-          arg.append(slashes, '\\');
-        }
-      } else if (line[i] == '"') {
-        if (quoted && i + 1 < n && line[i + 1] == '"') {
-          arg += '"';  // "" inside quotes is one quote
-          i += 2;
-        } else {
-          quoted = !quoted;
-          ++i;
-        }
-      } else {
-        arg += line[i++];
-      }
-    }
-    args.push_back(arg);
-  }
-  return args;
-}
+std::vector<std::string> SplitCommandLine(const std::string& line) { return sdk::SplitCommandLine(line); }
 
 int RunCommandLine(const std::string& commandLine, std::string* error, int timeoutMs) {
   std::string ignored;
