@@ -468,16 +468,12 @@ bool LoadModuleTemplate(int id, DialogTemplate* out, std::string* error) {
 
 #else
 
-namespace {
-bool ReadFile(const char* path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  *text = s.str();
-  return true;
-}
-}  // namespace
+// The module's .rc text and its identifiers, compiled into the host
+// (embedded_templates.cpp, generated at build time).
+extern const char kEmbeddedDialogsRc[];
+extern const std::size_t kEmbeddedDialogsRcSize;
+extern const char kEmbeddedResourceIds[];
+extern const std::size_t kEmbeddedResourceIdsSize;
 
 bool LoadModuleTemplate(int id, DialogTemplate* out, std::string* error) {
   static std::vector<DialogTemplate> templates;
@@ -485,11 +481,9 @@ bool LoadModuleTemplate(int id, DialogTemplate* out, std::string* error) {
   static bool loaded = false;
   if (!loaded) {
     loaded = true;
-    std::string rc, header;
-    if (!ReadFile(FENWARP_DIALOGS_RC, &rc) || !ReadFile(FENWARP_RESOURCE_IDS, &header))
-      loadError = std::string("cannot read ") + FENWARP_DIALOGS_RC;
-    else if (!ParseRcDialogs(rc, header, &templates, &loadError))
-      templates.clear();
+    std::string rc(kEmbeddedDialogsRc, kEmbeddedDialogsRcSize);
+    std::string header(kEmbeddedResourceIds, kEmbeddedResourceIdsSize);
+    if (!ParseRcDialogs(rc, header, &templates, &loadError)) templates.clear();
   }
   if (!loadError.empty()) return *error = loadError, false;
   for (const auto& t : templates)
