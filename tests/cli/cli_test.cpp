@@ -122,6 +122,10 @@ TEST_F(CliTest, ABadScenarioIsOneErrorLineAndExitTwoBeforeAnythingRuns) {
        ": setup.documents[0].selected: no art at index 3"},
       {"unknown ledger kind", "{\"steps\": [], \"expect\": {\"alive\": {\"widget\": 1}}}",
        ": expect.alive.widget: unknown ledger kind"},
+      {"no such occurrence", "{\"steps\": [{\"choose\": \"Export Settings\", \"occurrence\": 0}]}",
+       ": steps[0].occurrence: expected 1 or more"},
+      {"occurrence of a message", "{\"steps\": [{\"message\": [\"SP Interface\", \"About\"], \"occurrence\": 2}]}",
+       ": steps[0].occurrence: only a 'choose' step picks an occurrence"},
       {"missing file", nullptr, ": cannot open the scenario file"},
   };
   for (const BadInput& c : cases) {
@@ -168,6 +172,9 @@ TEST_F(CliTest, AFailedCheckIsExitOneWithTheProblemNamed) {
        "settings file: expected \"x\", found"},
       {"no application started", "{\"steps\": [\"startup\", \"shutdown\"], \"expect\": {\"commandLine\": \"x\"}}",
        "no application was started"},
+      {"an occurrence beyond the items of that text",
+       "{\"steps\": [\"startup\", {\"choose\": \"Export Settings\", \"occurrence\": 2}, \"shutdown\"]}",
+       "steps[1]: choose 'Export Settings' (item 2 of that text): the host has no such menu item"},
       {"nested steps whose call never comes",
        "{\"steps\": [{\"message\": [\"SP Interface\", \"Startup\"], \"during\": \"NoSuchOp\", \"nested\": [\"unload\"]}, \"shutdown\"]}",
        "steps[0]: the nested steps never played"},

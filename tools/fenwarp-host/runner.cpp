@@ -88,7 +88,8 @@ class Run {
         break;
       case Step::Choose: {
         out.what = "choose '" + step.item + "'";
-        sdk::MenuItemHandle item = h_.Get<host::Menus>().ItemByText(step.item);
+        if (step.occurrence > 1) out.what += " (item " + std::to_string(step.occurrence) + " of that text)";
+        sdk::MenuItemHandle item = h_.Get<host::Menus>().ItemByText(step.item, step.occurrence);
         if (item == nullptr) {
           *live = false;
           std::string line = step.place + ": " + out.what + ": the host has no such menu item";

@@ -101,7 +101,7 @@ Step ParseStep(const json& j, const std::string& place) {
     }
     return step;
   }
-  Fields f(j, place, {"message", "choose", "expect", "nested", "during"});
+  Fields f(j, place, {"message", "choose", "occurrence", "expect", "nested", "during"});
   if (f.Has("message") == f.Has("choose"))
     throw Problem(place, "a step object needs exactly one of 'message' or 'choose'");
   if (f.Has("message")) {
@@ -110,9 +110,13 @@ Step ParseStep(const json& j, const std::string& place) {
       throw Problem(f.Place("message"), "expected [caller, selector]");
     step.caller = m[0].get<std::string>();
     step.selector = m[1].get<std::string>();
+    if (f.Has("occurrence")) throw Problem(f.Place("occurrence"), "only a 'choose' step picks an occurrence");
   } else {
     step.kind = Step::Choose;
     step.item = f.RequiredString("choose");
+    long long occurrence = f.Integer("occurrence", 1);
+    if (occurrence < 1) throw Problem(f.Place("occurrence"), "expected 1 or more: which item of that text");
+    step.occurrence = static_cast<std::size_t>(occurrence);
   }
   if (f.Has("expect")) step.expect = f.CodeField("expect");
   const json& nested = f.Array("nested");

@@ -75,7 +75,8 @@ struct DialogAction {
 struct Step {
   enum Kind { Message, Choose, Unload, Reload } kind = Message;
   std::string caller, selector;         // Message
-  std::string item;                     // Choose: the menu item's text
+  std::string item;                     // Choose: the menu item's text ...
+  std::size_t occurrence = 1;           // ... and which item of that text, from 1
   std::optional<Code> expect;           // the result the step must answer
   std::vector<Step> nested;             // Message/Choose: steps played inside it
   std::string during;                   // ... right after the module's call of this op
