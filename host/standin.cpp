@@ -19,6 +19,7 @@
 extern char** environ;
 #endif
 
+#include "host/native_text.h"
 #include "sdk/command_line.h"
 
 namespace fs = std::filesystem;
@@ -37,15 +38,15 @@ std::string InstallStandinApp(const std::string& folder, const std::string& exeN
   std::string ignored;
   if (!error) error = &ignored;
   std::error_code ec;
-  fs::path target = fs::path(folder) / exeName;
-  fs::create_directories(folder, ec);
-  if (!ec) fs::remove(ReceiptPath(target.string()), ec);
+  fs::path target = PathFromNative(folder) / PathFromNative(exeName);
+  fs::create_directories(target.parent_path(), ec);
+  if (!ec) fs::remove(PathFromNative(ReceiptPath(NativeFromPath(target))), ec);
   if (!ec) fs::copy_file(StandinAppBuildPath(), target, fs::copy_options::overwrite_existing, ec);
   if (ec) {
-    *error = "cannot install the stand-in application as '" + target.string() + "': " + ec.message();
+    *error = "cannot install the stand-in application as '" + Utf8FromNative(NativeFromPath(target)) + "': " + ec.message();
     return {};
   }
-  return target.string();
+  return NativeFromPath(target);
 }
 
 std::string ReceiptPath(const std::string& exePath) { return exePath + ".receipt.json"; }
@@ -72,7 +73,7 @@ bool WaitForReceipt(const std::string& exePath, int timeoutMs, nlohmann::json* r
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   // The application renames a finished receipt into place, so one that
   // exists is complete.
-  while (!fs::exists(ReceiptPath(exePath)) && std::chrono::steady_clock::now() < until)
+  while (!fs::exists(PathFromNative(ReceiptPath(exePath))) && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   return ReadReceipt(exePath, receipt, error);
 }
