@@ -16,14 +16,14 @@ TEST(HostMenus, ItemByTextCountsLiveItemsOfThatTextInOrder) {
   second.text = "Send";
   host::MenuItem& third = menus.NewItem();
   third.text = "Send";
-  auto handle = [](host::MenuItem& item) { return reinterpret_cast<sdk::MenuItemHandle>(&item); };
+  auto found = [&](const char* text, std::size_t occurrence) { return menus.Item(menus.ItemByText(text, occurrence)); };
 
-  EXPECT_EQ(menus.ItemByText("Send"), handle(first));
-  EXPECT_EQ(menus.ItemByText("Send", 2), handle(second));
-  EXPECT_EQ(menus.ItemByText("Send", 3), handle(third));
+  EXPECT_EQ(menus.Item(menus.ItemByText("Send")), &first);
+  EXPECT_EQ(found("Send", 2), &second);
+  EXPECT_EQ(found("Send", 3), &third);
   EXPECT_EQ(menus.ItemByText("Send", 4), nullptr);
   second.removed = true;
-  EXPECT_EQ(menus.ItemByText("Send", 2), handle(third)) << "a removed item is not counted";
+  EXPECT_EQ(found("Send", 2), &third) << "a removed item is not counted";
   EXPECT_EQ(menus.ItemByText("Other", 2), nullptr);
 }
 
