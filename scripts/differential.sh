@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # scripts/differential.sh [SEED] [COUNT]
 # The differential run of the platform layer for longer than the test suite
-# does: COUNT generated inputs of each kind (default 20000) from SEED (default
-# the current time, printed so a difference can be replayed), through the
-# Linux substitute and through the real Windows calls under Wine.
+# does: COUNT generated profile files (default 20000), a quarter as many
+# registry values and half as many command lines, from SEED (default the
+# current time, printed so a difference can be replayed), through the Linux
+# substitute and through the real Windows calls under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seed=${1:-$(date +%s)}

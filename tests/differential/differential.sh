@@ -8,5 +8,5 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 "$native" generate "$folder" "$seed" "$count"
 "$native" run "$folder" "$folder/native.txt"
 "$here/cmake/wine-run.sh" "$windows" run "$folder" "$folder/windows.txt"
-echo "seed $seed, $count generated inputs of each kind"
+echo "seed $seed: $count generated profile files, $((count / 4)) registry values, $((count / 2)) command lines"
 "$native" compare "$folder" "$folder/native.txt" "$folder/windows.txt"

@@ -14,9 +14,10 @@ namespace fwprobe {
 std::string Hex(const std::string& bytes);
 bool Unhex(const std::string& hex, std::string* bytes);
 
-// Writes the hand-picked cases and `count` generated ones from `seed` into
-// `folder` (made if missing): profile/NNNNN.ini with profile/NNNNN.ops, the
-// registry values in registry.txt, the command lines in lines.txt.
+// Writes the hand-picked cases and generated ones from `seed` into `folder`
+// (emptied first): `count` profile files (profile/NNNNN.ini with the calls to
+// make in profile/NNNNN.ops), count / 4 registry values (registry.txt) and
+// count / 2 command lines (lines.txt).
 bool Generate(const std::string& folder, std::uint32_t seed, std::size_t count, std::string* error);
 
 // Plays every input of `folder` through this build's platform layer and

@@ -135,7 +135,8 @@ TEST_F(ProfileWrite, ChangedValueReplacedInItsLineAndNewKeyEndsItsSection) {
 
 TEST_F(ProfileWrite, OtherLinesKeepTheirValues) {
   std::string file = Win("FenwarpSettings.ini");
-  WriteFile(file, "; written by hand\n[Other]\nX = \"quoted\"\n\n[General]\nEmbAppType=1\nExportType=2\n\n[Last]\nY=1");
+  WriteFile(file,
+            "; written by hand\n[Other]\nX = \"quoted\"\rW=5\n\n[General]\nEmbAppType=1\nExportType=2\n\n[Last]\nY=1");
   EXPECT_TRUE(platform::WriteProfileString("General", "EmbAppType", "8", file.c_str()));
   EXPECT_TRUE(platform::WriteProfileString("General", "OptimiseCurves", "0", file.c_str()));
   EXPECT_TRUE(platform::WriteProfileString("New", "Z", "3", file.c_str()));
@@ -149,6 +150,7 @@ TEST_F(ProfileWrite, OtherLinesKeepTheirValues) {
   EXPECT_EQ(read("General", "ExportType"), "2");
   EXPECT_EQ(read("General", "OptimiseCurves"), "0");
   EXPECT_EQ(read("Other", "X"), "quoted");
+  EXPECT_EQ(read("Other", "W"), "5") << "a line after a lone CR stays a line";
   EXPECT_EQ(read("Last", "Y"), "1");
   EXPECT_EQ(read("New", "Z"), "3");
   // A new key stays inside its section; a new section comes last.

@@ -43,7 +43,7 @@ constexpr std::string_view kCrLf = "\r\n";
 
 struct Line {
   std::string_view text;  // without its line end
-  std::string_view end;   // "\r\n", "\n", or "" on a last line without one
+  std::string_view end;   // "\r\n", "\n", "\r", or "" on a last line without one
 };
 
 // A loaded file: its text once, and its lines as views into it or into the
@@ -276,12 +276,10 @@ LoadResult Load(const std::string& path, Profile* profile, std::uint32_t* error)
       pos = text.size();
     } else {
       line.text = all.substr(pos, nl - pos);
-      // CR LF is kept as it is; a lone CR or LF is kept too, but a line that
-      // ended at a lone CR is written back with CR LF, so that a write
-      // leaves every line it touches readable in the same way.
+      // Each line keeps its own end when the file is written back.
       bool crlf = text[nl] == '\r' && nl + 1 < text.size() && text[nl + 1] == '\n';
-      line.end = crlf || text[nl] == '\r' ? kCrLf : std::string_view("\n");
-      pos = nl + (crlf ? 2 : 1);
+      line.end = all.substr(nl, crlf ? 2 : 1);
+      pos = nl + line.end.size();
     }
     profile->lines.push_back(std::move(line));
   }
