@@ -71,11 +71,15 @@ bool ReadReceipt(const std::string& exePath, nlohmann::json* receipt, std::strin
 
 bool WaitForReceipt(const std::string& exePath, int timeoutMs, nlohmann::json* receipt, std::string* error) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  // The application renames a finished receipt into place, so one that
-  // exists is complete.
-  while (!fs::exists(PathFromNative(ReceiptPath(exePath))) && std::chrono::steady_clock::now() < until)
+  // The application renames a finished receipt into place, so one that can
+  // be read is complete. One whose name is there may not open yet (under
+  // Wine the renaming process can still hold the file), so the read is tried
+  // again until the time is up, not only the name.
+  for (;;) {
+    if (fs::exists(PathFromNative(ReceiptPath(exePath))) && ReadReceipt(exePath, receipt, error)) return true;
+    if (std::chrono::steady_clock::now() >= until) return ReadReceipt(exePath, receipt, error);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  return ReadReceipt(exePath, receipt, error);
+  }
 }
 
 std::vector<std::string> SplitCommandLine(const std::string& line) { return sdk::SplitCommandLine(line); }
