@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,9 +38,13 @@ class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = fs::temp_directory_path() / (std::string("fenwarp cli ") + info->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
+    // A folder of its own: two runs of the same test at once never meet.
+    std::random_device random;
+    for (;;) {
+      root = fs::temp_directory_path() /
+             (std::string("fenwarp cli ") + info->name() + " " + std::to_string(random() % 1000000u));
+      if (fs::create_directory(root)) break;
+    }
   }
   void TearDown() override {
     std::error_code ec;
