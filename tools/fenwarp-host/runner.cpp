@@ -264,6 +264,11 @@ RunResult RunScenario(const Scenario& s, const RunOptions& o) {
     return r;
   }
 
+  if (o.windowsDialogs) {
+    auto& dialogs = h.Get<host::DialogManager>();
+    dialogs.SetInteractive(o.interactive);
+    if (!o.screenshotDir.empty()) dialogs.SaveScreenshotsTo(o.screenshotDir);
+  }
   if (o.onReady) o.onReady(h);
   Run run(s, o, h, player, r);
   for (const Step& step : s.steps) run.Play(step);

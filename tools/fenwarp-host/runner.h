@@ -23,6 +23,8 @@ struct RunOptions {
   std::string modulePath;         // empty: the module this build made
   std::string transcriptPath;     // write the transcript there as JSON Lines
   bool windowsDialogs = false;    // real windows instead of the scripted dialogs
+  bool interactive = false;       // ... that wait for a person, playing no actions
+  std::string screenshotDir;      // ... each saved there as a PNG
   host::FaultArm arm;             // a fault to inject on top of the scenario's own
   // The sweep turns these off: an injected fault changes answers and alerts,
   // while the contract rules (misuse, ledger) still hold.
