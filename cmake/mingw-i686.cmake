@@ -1,5 +1,6 @@
 # Cross toolchain for the product build: 32-bit Windows with MinGW-w64.
-# The -posix drivers are needed for std::mutex (GoogleTest) in GCC 12.
+# The -posix drivers are needed for std::mutex (GoogleTest) in GCC 12; the
+# shipped module swaps in the win32 thread model (mingw-win32-threads.sh).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
