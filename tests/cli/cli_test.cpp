@@ -82,7 +82,9 @@ TEST_F(CliTest, DemoSendsTheSelectionToTheStandinAndLeavesNothingAlive) {
   EXPECT_EQ(receipt["emf"]["paths"], 2);
 
   EXPECT_NE(o.out.find("Ledger at the end\n  nothing alive"), std::string::npos) << o.out;
-  EXPECT_NE(o.out.find("Export Document > Embroidery"), std::string::npos) << o.out;
+  // The menu path the user follows, and the group's own name beside it.
+  EXPECT_NE(o.out.find("Export Document > Embroidery > Send to Emb Application (in the group \""), std::string::npos)
+      << o.out;
   EXPECT_TRUE(fs::exists(work / "settings" / "FenwarpSettings.ini"));
 
   // One JSON object a line, the first the start-up message.
@@ -100,8 +102,24 @@ TEST_F(CliTest, DemoSendsTheSelectionToTheStandinAndLeavesNothingAlive) {
   EXPECT_NE(text.find("<svg"), std::string::npos) << svg;
   EXPECT_NE(o.out.find("as SVG: " + svg.string()), std::string::npos) << o.out;
 #else
-  EXPECT_NE(o.out.find("fenwarp-host svg '"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("as SVG: not on this build"), std::string::npos) << o.out;
 #endif
+}
+
+// The demo's own temporary folder goes when it is done, unless kept.
+TEST_F(CliTest, DemoRemovesItsTemporaryFolderUnlessKept) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "--keep" : "no --keep");
+    Output o = keep ? Host({"--keep", "--wait", "5000"}) : Host({"--wait", "5000"});
+    ASSERT_EQ(o.code, 0) << o.out << o.err;
+    const std::string head = "Fenwarp demo in ";
+    ASSERT_EQ(o.out.rfind(head, 0), 0u) << o.out;
+    fs::path folder = o.out.substr(head.size(), o.out.find('\n') - head.size());
+    EXPECT_EQ(fs::exists(folder), keep) << folder;
+    EXPECT_EQ(o.out.find("is removed now") != std::string::npos, !keep) << o.out;
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
 }
 
 struct BadInput {

@@ -62,7 +62,9 @@ struct RunResult {
   std::string workdir;
   bool workdirKept = true;
   std::vector<StepOutcome> steps;
-  std::vector<std::string> menuItems;     // "Export Document > Embroidery", ...
+  // As the user finds them, with the group's own name where it differs:
+  // "Export Document > Embroidery > Export Settings (in the group \"...\")".
+  std::vector<std::string> menuItems;
   std::string settingsFile;               // the settings file's path ...
   std::optional<std::string> settingsText;  // ... and its text after the run
   std::vector<host::Host::Alert> alerts;
