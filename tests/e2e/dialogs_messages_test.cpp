@@ -2,6 +2,7 @@
 #include "host/adm/dialog_manager.h"
 #include "sdk/codes.h"
 #include "support/module_fixture.h"
+#include "support/case_name.h"
 
 namespace fwtest {
 namespace {
@@ -30,7 +31,8 @@ TEST_P(HandlerCodeTest, OnlyReportableCodesOpenTheErrorDialog) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HandlerCodeTest,
                          ::testing::Values(HandlerCase{1, false}, HandlerCase{sdk::kSuiteNotFoundErr, false},
-                                           HandlerCase{sdk::kParmErr, true}));
+                                           HandlerCase{sdk::kParmErr, true}),
+                         [](const auto& info) { return fwtest::CaseName("code " + std::to_string(info.param.code)); });
 
 TEST_F(ModuleTest, AboutShowsItsBoxAndAnswersZero) {
   EXPECT_EQ(player.Send("SP Interface", "About"), 0);

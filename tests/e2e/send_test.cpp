@@ -19,6 +19,7 @@
 #include "sdk/codes.h"
 #include "support/module_fixture.h"
 #include "support/paths.h"
+#include "support/case_name.h"
 
 namespace fwtest {
 namespace {
@@ -132,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SendSwitchTest,
                          ::testing::Values(SwitchCase{0, 0, ""}, SwitchCase{0, 1, " -opt"},
                                            SwitchCase{1, 0, " -direct"}, SwitchCase{1, 1, " -opt -direct"},
                                            SwitchCase{2, 0, " -wizard"}, SwitchCase{2, 1, " -opt -wizard"},
-                                           SwitchCase{7, 1, " -opt"}, SwitchCase{-1, 0, ""}));
+                                           SwitchCase{7, 1, " -opt"}, SwitchCase{-1, 0, ""}),
+                         [](const auto& info) { return fwtest::CaseName("type " + std::to_string(info.param.exportType) + " optimise " + std::to_string(info.param.optimise)); });
 
 TEST_F(SendTest, SelectionIsExportedAloneAndTheDocumentStaysAsItWas) {
   InstallPellinor();
@@ -207,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RegistryCase{"empty", "", true}, RegistryCase{"needs 257 bytes", std::string(256, 'x'), true},
                       RegistryCase{"fills 256 bytes unterminated", std::string(256, 'x'), false},
                       // The folder fits but the hand-over path would not: never cut short.
-                      RegistryCase{"target path too long", "C:\\" + std::string(240, 'd'), true}));
+                      RegistryCase{"target path too long", "C:\\" + std::string(240, 'd'), true}),
+                         [](const auto& info) { return fwtest::CaseName(info.param.what); });
 
 TEST_F(SendTest, MissingKeyCountsAsNotInstalled) {
   Settings(8, 0, 1);  // a target that is not installed: corrected to 0 at start-up
@@ -277,7 +280,8 @@ TEST_P(SendFormatFaultTest, FailedFormatRequestShowsTheTailWithTheHostCode) {
 INSTANTIATE_TEST_SUITE_P(Table, SendFormatFaultTest,
                          ::testing::Values(FormatFault{"CountFileFormats", false},
                                            FormatFault{"GetFileFormatName", false},
-                                           FormatFault{"SP Basic Suite:ReleaseSuite", true}));
+                                           FormatFault{"SP Basic Suite:ReleaseSuite", true}),
+                         [](const auto& info) { return fwtest::CaseName(info.param.op); });
 
 TEST_F(SendTest, AcquiringTheFormatSuiteFailsWithTheHostCode) {
   InstallPellinor();
