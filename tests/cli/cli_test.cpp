@@ -206,6 +206,8 @@ TEST_F(CliTest, KeepsTheCommandLineConventionsAndItsExitCodes) {
        "fenwarp-host: {root}/none.emf: cannot open the EMF file: No such file or directory"},
       {"--interactive alone", {"--interactive", "run", "{ok}"}, "", 2, nullptr, "fenwarp-host: --interactive needs --dialogs windows"},
       {"--screenshot alone", {"--screenshot", "{root}/s", "run", "{ok}"}, "", 2, nullptr, "fenwarp-host: --screenshot needs --dialogs windows"},
+      {"a sweep waits for nobody", {"--dialogs", "windows", "--interactive", "sweep", "{ok}"}, "", 2, nullptr,
+       "fenwarp-host: --interactive cannot be used with sweep"},
       {"windows where none can be shown", {"--dialogs", "windows", "run", "{ok}"}, "", 2, nullptr, kNoWindows},
       {"a long description is cut", {"run", "{long}"}, "", 0, "xxxxxxxxxx ...\n", nullptr},
   };
@@ -231,6 +233,10 @@ TEST_F(CliTest, KeepsTheCommandLineConventionsAndItsExitCodes) {
     EXPECT_LT(o.out.size(), 3000u) << "the description is not echoed whole";
   }
   EXPECT_FALSE(fs::exists(root / "no")) << "nothing made for a run that never started";
+  // A transcript the run never wrote is not left behind.
+  Output bad = Host({"--transcript", (root / "t.jsonl").string(), "run", (root / "missing.json").string()});
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_FALSE(fs::exists(root / "t.jsonl"));
 }
 
 struct Misbehaviour {

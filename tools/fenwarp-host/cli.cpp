@@ -230,6 +230,8 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
   if ((options.interactive || !options.screenshotDir.empty()) && !options.windowsDialogs)
     return errors.Usage(std::string(options.interactive ? "--interactive" : "--screenshot") +
                         " needs --dialogs windows");
+  // Hundreds of runs, each waiting for a person, is no sweep.
+  if (options.interactive && *sweep) return errors.Usage("--interactive cannot be used with sweep");
 
   if (*svg) {
     std::error_code ec;
@@ -254,9 +256,13 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
     }
   }
   if (!options.transcriptPath.empty()) {
+    // Made to see that it can be, and gone again until the run writes it.
+    std::error_code ec;
+    bool existed = fs::exists(options.transcriptPath, ec);
     std::FILE* f = std::fopen(options.transcriptPath.c_str(), "ab");
     if (f == nullptr) return errors.Usage(options.transcriptPath + ": cannot write the transcript: " + Reason());
     std::fclose(f);
+    if (!existed) fs::remove(options.transcriptPath, ec);
   }
   if (!options.screenshotDir.empty()) {
     std::error_code ec;

@@ -206,15 +206,24 @@ class Run {
   RunResult& r_;
 };
 
+// The group an item was added to, also once shut-down took both away: of the
+// groups of that name, the one that is gone or live as the item is.
+const host::MenuGroup* GroupOf(const host::Menus& menus, const host::MenuItem& item) {
+  const host::MenuGroup* found = nullptr;
+  for (const host::MenuGroup& g : menus.groups())
+    if (g.name == item.group && (found == nullptr || g.removed == item.removed)) found = &g;
+  return found;
+}
+
 // The item as the user finds it: the texts from the top of the menus down. A
 // group that is an item's submenu shows as that item's text.
 std::string MenuPath(const host::Menus& menus, const host::MenuItem& item) {
   std::string path = item.text;
-  const host::MenuGroup* group = menus.FindGroup(item.group);
+  const host::MenuGroup* group = GroupOf(menus, item);
   for (int depth = 0; group != nullptr && depth < 16; ++depth) {
     if (group->parentItem == nullptr) return group->name + " > " + path;
     path = group->parentItem->text + " > " + path;
-    group = menus.FindGroup(group->parentItem->group);
+    group = GroupOf(menus, *group->parentItem);
   }
   return item.group + " > " + path;
 }
