@@ -7,13 +7,13 @@
 
 #include "plugin/shell/globals.h"
 #include "sdk/codes.h"
+#include "support/case_name.h"
 #include "support/module_fixture.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
 #include <dlfcn.h>
-#include "support/case_name.h"
 #endif
 
 namespace fwtest {
