@@ -185,7 +185,7 @@ TEST_F(CliTest, KeepsTheCommandLineConventionsAndItsExitCodes) {
                                                    "\", \"steps\": [\"startup\", \"shutdown\"]}");
   fs::create_directories(root / "folder");
   const Convention cases[] = {
-      {"--version", {"--version"}, "", 0, "fenwarp-host 1.0 (", nullptr},
+      {"--version", {"--version"}, "", 0, "fenwarp-host " FENWARP_VERSION " (", nullptr},
       {"--help", {"--help"}, "", 0, "Exit codes: 0", nullptr},
       {"an unknown command says so", {"frob"}, "", 2, nullptr, "fenwarp-host: unknown command 'frob'"},
       {"an unknown option", {"--bogus"}, "", 2, nullptr, "fenwarp-host: "},
