@@ -9,6 +9,11 @@
 #       made once), with a wineserver of its own, removed afterwards. Tests run
 #       this way: each test process has a registry nobody else writes, so tests
 #       run side by side and a developer's prefix is never read or changed.
+#   cmake/wine-run.sh --in-own-prefix COMMAND [ARGS...]
+#       runs a Linux COMMAND (a test script that calls this wrapper itself)
+#       with FENWARP_WINEPREFIX naming such a copy, removed afterwards.
+#   cmake/wine-run.sh --copy-clean-prefix EMPTY_FOLDER
+#       makes EMPTY_FOLDER such a copy, to keep.
 #
 # Wine's own stderr chatter goes to a temporary file so ctest's pipe closes
 # when the program ends.
@@ -51,18 +56,19 @@ copy_clean() {
 own=0
 case "${1:-}" in
   --own-prefix) own=1; shift ;;
+  --in-own-prefix) own=2; shift ;;
   --copy-clean-prefix)
     [ $# -eq 2 ] && mkdir -p "$2" && copy_clean "$2"
     exit ;;
 esac
 if [ $# -eq 0 ]; then
-  echo "usage: cmake/wine-run.sh [--own-prefix] PROGRAM [ARGS...]" >&2
+  echo "usage: cmake/wine-run.sh [--own-prefix | --in-own-prefix] PROGRAM [ARGS...]" >&2
   echo "       cmake/wine-run.sh --copy-clean-prefix EMPTY_FOLDER" >&2
   exit 2
 fi
 
 copy=
-if [ $own = 1 ]; then
+if [ $own != 0 ]; then
   mkdir -p "$clean.runs"
   copy=$(mktemp -d "$clean.runs/XXXXXX") || exit 2
   copy_clean "$copy" || { rm -rf "$copy"; exit 2; }
@@ -87,7 +93,11 @@ finish() {
   fi
 }
 trap 'finish; exit 130' INT TERM
-wine "$@" 2>"$err" 9>&-
+if [ $own = 2 ]; then
+  FENWARP_WINEPREFIX=$copy "$@" 2>"$err" 9>&-
+else
+  wine "$@" 2>"$err" 9>&-
+fi
 rc=$?
 trap - INT TERM
 finish
