@@ -17,6 +17,7 @@
 #include "demo.h"
 #include "host/adm/dialog_manager.h"
 #include "host/emf/emf.h"
+#include "host/native_text.h"
 #include "runner.h"
 #include "scenario.h"
 #include "sweep_command.h"
@@ -80,7 +81,7 @@ bool ReadScenarioText(const std::string& path, std::istream& in, std::string* te
     return true;
   }
   std::error_code ec;
-  if (fs::is_directory(path, ec)) {
+  if (fs::is_directory(host::PathFromNative(path), ec)) {
     *error = path + ": cannot open the scenario file: " + std::strerror(EISDIR);
     return false;
   }
@@ -235,11 +236,11 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
 
   if (*svg) {
     std::error_code ec;
-    if (!fs::is_regular_file(emfPath, ec)) {
-      errno = ec ? ec.value() : (fs::exists(emfPath, ec) ? EISDIR : ENOENT);
+    if (!fs::is_regular_file(host::PathFromNative(emfPath), ec)) {
+      errno = ec ? ec.value() : (fs::exists(host::PathFromNative(emfPath), ec) ? EISDIR : ENOENT);
       return errors.Usage(emfPath + ": cannot open the EMF file: " + Reason());
     }
-    if (svgPath.empty()) svgPath = fs::path(emfPath).replace_extension(".svg").string();
+    if (svgPath.empty()) svgPath = host::NativeFromPath(host::PathFromNative(emfPath).replace_extension(".svg"));
     std::string error;
     if (!host::emf::ToSvg(emfPath, svgPath, &error)) return errors.Failed(emfPath + ": " + error);
     out << svgPath << "\n";
@@ -250,24 +251,24 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
   // run never ends in a usage error.
   if (!options.modulePath.empty()) {
     std::error_code ec;
-    if (!fs::is_regular_file(options.modulePath, ec)) {
-      errno = ec ? ec.value() : (fs::exists(options.modulePath, ec) ? EISDIR : ENOENT);
+    if (!fs::is_regular_file(host::PathFromNative(options.modulePath), ec)) {
+      errno = ec ? ec.value() : (fs::exists(host::PathFromNative(options.modulePath), ec) ? EISDIR : ENOENT);
       return errors.Usage(options.modulePath + ": cannot open the module: " + Reason());
     }
   }
   if (!options.transcriptPath.empty()) {
     // Made to see that it can be, and gone again until the run writes it.
     std::error_code ec;
-    bool existed = fs::exists(options.transcriptPath, ec);
+    bool existed = fs::exists(host::PathFromNative(options.transcriptPath), ec);
     std::FILE* f = std::fopen(options.transcriptPath.c_str(), "ab");
     if (f == nullptr) return errors.Usage(options.transcriptPath + ": cannot write the transcript: " + Reason());
     std::fclose(f);
-    if (!existed) fs::remove(options.transcriptPath, ec);
+    if (!existed) fs::remove(host::PathFromNative(options.transcriptPath), ec);
   }
   if (!options.screenshotDir.empty()) {
     std::error_code ec;
-    fs::create_directories(options.screenshotDir, ec);
-    if (ec || !fs::is_directory(options.screenshotDir))
+    fs::create_directories(host::PathFromNative(options.screenshotDir), ec);
+    if (ec || !fs::is_directory(host::PathFromNative(options.screenshotDir)))
       return errors.Usage(options.screenshotDir + ": cannot make the screenshot folder: " +
                           (ec ? ec.message() : std::string(std::strerror(ENOTDIR))));
   }

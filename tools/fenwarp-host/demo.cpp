@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "host/emf/emf.h"
+#include "host/native_text.h"
 #include "setup.h"
 
 namespace fs = std::filesystem;
@@ -92,7 +93,7 @@ DemoResult RunDemo(const RunOptions& asked, std::ostream& out) {
       d.run.problems.push_back(temporary->error());
       return d;
     }
-    options.workdir = temporary->path().string();
+    options.workdir = host::NativeFromPath(temporary->path());
   }
   Scenario scenario = DemoScenario();
   d.run = RunScenario(scenario, options);
