@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -61,15 +62,38 @@ class PeFile {
 
   std::vector<std::string> Imports() const {
     std::vector<std::string> dlls;
-    const auto& dir = Nt()->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (dir.VirtualAddress == 0) return dlls;
-    for (auto* imp = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(&bytes_[Offset(dir.VirtualAddress)]);
-         imp->Name != 0; ++imp)
-      dlls.push_back(StringAt(imp->Name));
+    for (const IMAGE_IMPORT_DESCRIPTOR* imp : ImportDescriptors()) dlls.push_back(StringAt(imp->Name));
     return dlls;
   }
 
+  // "DLL!Function" for every function imported by name, "DLL!#n" by ordinal.
+  std::vector<std::string> ImportedFunctions() const {
+    std::vector<std::string> functions;
+    for (const IMAGE_IMPORT_DESCRIPTOR* imp : ImportDescriptors()) {
+      std::string dll = StringAt(imp->Name);
+      DWORD table = imp->OriginalFirstThunk != 0 ? imp->OriginalFirstThunk : imp->FirstThunk;
+      for (auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA32*>(&bytes_[Offset(table)]);
+           thunk->u1.AddressOfData != 0; ++thunk) {
+        if (IMAGE_SNAP_BY_ORDINAL32(thunk->u1.Ordinal))
+          functions.push_back(dll + "!#" + std::to_string(IMAGE_ORDINAL32(thunk->u1.Ordinal)));
+        else
+          functions.push_back(dll + "!" + StringAt(thunk->u1.AddressOfData + offsetof(IMAGE_IMPORT_BY_NAME, Name)));
+      }
+    }
+    return functions;
+  }
+
  private:
+  std::vector<const IMAGE_IMPORT_DESCRIPTOR*> ImportDescriptors() const {
+    std::vector<const IMAGE_IMPORT_DESCRIPTOR*> out;
+    const auto& dir = Nt()->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (dir.VirtualAddress == 0) return out;
+    for (auto* imp = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(&bytes_[Offset(dir.VirtualAddress)]);
+         imp->Name != 0; ++imp)
+      out.push_back(imp);
+    return out;
+  }
+
   std::vector<unsigned char> bytes_;
 };
 
@@ -91,6 +115,29 @@ TEST(ModuleFile, ImportsOnlyWindowsSystemDlls) {
   for (std::string dll : imports) {
     std::transform(dll.begin(), dll.end(), dll.begin(), [](unsigned char c) { return std::tolower(c); });
     EXPECT_TRUE(system.count(dll)) << "imports " << dll;
+  }
+}
+
+// The posix-threads runtime brings these along (thread creation, suspension
+// and context switching for cancellation, affinity, its clock). The module
+// starts no thread; importing any of them means that runtime is linked in,
+// and with it a thread-local-storage slot taken at every load and never
+// given back.
+TEST(ModuleFile, ImportsNothingOfAThreadsRuntime) {
+  PeFile pe(ModulePath());
+  ASSERT_TRUE(pe.ok());
+  const std::set<std::string> forbidden = {
+      "_beginthreadex",         "_endthreadex",           "CreateThread",
+      "SuspendThread",          "ResumeThread",           "GetThreadContext",
+      "SetThreadContext",       "GetThreadPriority",      "SetThreadPriority",
+      "GetProcessAffinityMask", "SetProcessAffinityMask", "GetTickCount64",
+      "AddVectoredExceptionHandler", "RemoveVectoredExceptionHandler",
+      "DuplicateHandle",        "_setjmp3",               "longjmp"};
+  auto functions = pe.ImportedFunctions();
+  EXPECT_GT(functions.size(), 10u);
+  for (const std::string& f : functions) {
+    std::string name = f.substr(f.find('!') + 1);
+    EXPECT_FALSE(forbidden.count(name)) << "imports " << f;
   }
 }
 
