@@ -181,4 +181,15 @@ TEST_F(CliTest, AFailedCheckIsExitOneWithTheProblemNamed) {
   }
 }
 
+// A folder where the settings file would be: the run reports, it does not end
+// the host.
+TEST_F(CliTest, ASettingsFolderInPlaceOfTheFileIsAReportNotACrash) {
+  std::string path = Write("run.json",
+                           "{\"setup\": {\"apps\": [{\"app\": \"Ryx 3\", \"folder\": \"settings/FenwarpSettings.ini\"}]},"
+                           " \"steps\": [\"startup\", \"shutdown\"], \"expect\": {\"settingsFile\": \"x\"}}");
+  Output o = Host({"run", path, "--wait", "500"});
+  EXPECT_EQ(o.code, 1) << o.out << o.err;
+  EXPECT_NE(o.out.find("problem: settings file: expected \"x\", there is none"), std::string::npos) << o.out;
+}
+
 }  // namespace

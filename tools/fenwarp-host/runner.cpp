@@ -54,10 +54,25 @@ void ReplaceAll(std::string* text, const std::string& from, const std::string& t
     text->replace(at, from.size(), to);
 }
 
+// A text or list for a message, whatever bytes it holds.
+template <typename T>
+std::string Quoted(const T& value) {
+  return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The bytes of the file at `path`; `exists` false when no regular file is
+// there (a folder of that name is not a settings file).
 std::string ReadText(const std::string& path, bool* exists) {
+  *exists = false;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return {};
   std::ifstream in(path, std::ios::binary);
-  *exists = static_cast<bool>(in);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in) return {};
+  std::string bytes;
+  char buffer[4096];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  *exists = !in.bad();
+  return bytes;
 }
 
 class Run {
@@ -131,11 +146,10 @@ class Run {
     for (;;) {
       bool any = false;
       for (InstalledApp& app : r_.apps) {
-        nlohmann::json receipt;
-        if (!app.exePath.empty() && host::ReadReceipt(app.exePath, &receipt, nullptr)) {
-          app.receipt = receipt;
-          any = true;
-        }
+        if (app.exePath.empty() || !host::ReadReceipts(app.exePath, &app.receipts, nullptr)) continue;
+        if (app.receipts.empty()) continue;
+        app.receipt = app.receipts.back();
+        any = true;
       }
       if (any || !waitForOne || std::chrono::steady_clock::now() >= until) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -163,13 +177,13 @@ class Run {
       for (const auto& a : *e.alerts) expected.push_back(Expand(a, r_));
       for (const auto& a : r_.alerts) shown.push_back(a.text);
       if (expected != shown) {
-        std::string line = "alerts: expected " + nlohmann::json(expected).dump() + ", shown " + nlohmann::json(shown).dump();
+        std::string line = "alerts: expected " + Quoted(expected) + ", shown " + Quoted(shown);
         r_.problems.push_back(line);
       }
     }
     if (e.dialogs && *e.dialogs != r_.dialogs)
-      r_.problems.push_back("dialogs: expected " + nlohmann::json(*e.dialogs).dump() + ", shown " +
-                            nlohmann::json(r_.dialogs).dump());
+      r_.problems.push_back("dialogs: expected " + Quoted(*e.dialogs) + ", shown " +
+                            Quoted(r_.dialogs));
     for (const std::string& file : e.filesExist) {
       fs::path p = fs::path(r_.workdir) / Expand(file, r_);
       std::error_code ec;
@@ -178,24 +192,24 @@ class Run {
     if (e.settingsFile) {
       std::string expected = Expand(*e.settingsFile, r_);
       if (!r_.settingsText)
-        r_.problems.push_back("settings file: expected " + nlohmann::json(expected).dump() + ", there is none");
+        r_.problems.push_back("settings file: expected " + Quoted(expected) + ", there is none");
       else if (*r_.settingsText != expected)
-        r_.problems.push_back("settings file: expected " + nlohmann::json(expected).dump() + ", found " +
-                              nlohmann::json(*r_.settingsText).dump());
+        r_.problems.push_back("settings file: expected " + Quoted(expected) + ", found " +
+                              Quoted(*r_.settingsText));
     }
     std::vector<std::string> started;
     for (const InstalledApp& app : r_.apps)
-      if (app.receipt) started.push_back(app.receipt->value("commandLine", std::string()));
+      for (const nlohmann::json& receipt : app.receipts) started.push_back(host::ReceiptCommandLine(receipt));
     if (e.commandLine) {
       std::string expected = Expand(*e.commandLine, r_);
       if (started.empty())
-        r_.problems.push_back("no application was started; expected the command line " + nlohmann::json(expected).dump());
+        r_.problems.push_back("no application was started; expected the command line " + Quoted(expected));
       else if (started.size() > 1 || started[0] != expected)
-        r_.problems.push_back("command line: expected " + nlohmann::json(expected).dump() + ", started " +
-                              nlohmann::json(started).dump());
+        r_.problems.push_back("command line: expected " + Quoted(expected) + ", started " +
+                              Quoted(started));
     }
     if (e.noApplicationStarted && !started.empty())
-      r_.problems.push_back("no application may start, but one was started with " + nlohmann::json(started).dump());
+      r_.problems.push_back("no application may start, but one was started with " + Quoted(started));
   }
 
  private:

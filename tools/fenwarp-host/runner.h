@@ -47,7 +47,8 @@ struct InstalledApp {
   std::string label;              // "Ryx 3"
   std::string folder;             // the folder as the registry's AppPath names it
   std::string exePath;            // the stand-in copy, empty when none was installed
-  std::optional<nlohmann::json> receipt;  // what the started application wrote
+  std::optional<nlohmann::json> receipt;  // what the started application wrote (its latest start)
+  std::vector<nlohmann::json> receipts;   // every start, oldest first
 };
 
 struct RunResult {

@@ -1,7 +1,9 @@
 // standin-app: stands in for an embroidery application. It reads the EMF
-// file named by its first argument, writes a receipt next to itself
-// ("<executable>.receipt.json", docs/standin-app.md) and ends: 0 when it was
-// given a file argument, 2 when not, 3 when it cannot write the receipt.
+// file named by its first argument, writes a receipt of this start next to
+// itself ("<executable>.receipt-<start>.json", docs/standin-app.md) and ends:
+// 0 when it was given a file argument, 2 when not, 3 when it cannot write the
+// receipt.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,17 +38,29 @@ std::string OwnPath(const char* argv0) {
   return argv0;
 }
 
-// Written beside and then renamed over the receipt, so a reader that finds
-// the receipt finds all of it.
+// A name no other start shares, even of the same copy at the same moment.
+std::string StartName() {
+#ifdef _WIN32
+  unsigned long pid = GetCurrentProcessId();
+#else
+  unsigned long pid = static_cast<unsigned long>(getpid());
+#endif
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) + "-" +
+         std::to_string(pid);
+}
+
+// Written beside and then renamed into place, so a reader that finds the
+// receipt finds all of it. Text that is not UTF-8 is shown with
+// replacement characters; its exact bytes are in the receipt's hex fields.
 bool WriteReceipt(const std::string& path, const nlohmann::json& receipt) {
   std::string partial = path + ".partial";
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << receipt.dump(2) << '\n';
+    out << receipt.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     if (!out.flush()) return false;
   }
   std::error_code ec;
-  std::filesystem::remove(path, ec);
   std::filesystem::rename(partial, path, ec);
   return !ec;
 }
@@ -68,7 +82,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::string cwd = std::filesystem::current_path(ec).string();
   nlohmann::json receipt = standin::MakeReceipt(program, commandLine, source, args, cwd);
-  std::string receiptPath = program + ".receipt.json";
+  std::string receiptPath = program + ".receipt-" + StartName() + ".json";
   if (!WriteReceipt(receiptPath, receipt)) {
     std::fprintf(stderr, "standin-app: cannot write %s\n", receiptPath.c_str());
     return 3;
