@@ -140,18 +140,18 @@ class Run {
   }
 
   // Receipts of the applications the module started; waits up to the timeout
-  // for the first when one is expected.
-  void CollectReceipts(bool waitForOne) {
+  // until there are `wanted` of them.
+  void CollectReceipts(std::size_t wanted) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(o_.receiptTimeoutMs);
     for (;;) {
-      bool any = false;
+      std::size_t count = 0;
       for (InstalledApp& app : r_.apps) {
         if (app.exePath.empty() || !host::ReadReceipts(app.exePath, &app.receipts, nullptr)) continue;
         if (app.receipts.empty()) continue;
         app.receipt = app.receipts.back();
-        any = true;
+        count += app.receipts.size();
       }
-      if (any || !waitForOne || std::chrono::steady_clock::now() >= until) return;
+      if (count >= wanted || std::chrono::steady_clock::now() >= until) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
   }
@@ -280,14 +280,22 @@ RunResult RunScenario(const Scenario& s, const RunOptions& o) {
 
   if (o.onReady) o.onReady(h);
   Run run(s, o, h, player, r);
-  for (const Step& step : s.steps) run.Play(step);
+  const std::string settingsFile = h.Get<host::Folders>().SettingsFile("FenwarpSettings.ini");
+  for (const Step& step : s.steps) {
+    bool exists = false;
+    std::string text = ReadText(settingsFile, &exists);
+    r.settingsBeforeStep.push_back(exists ? std::optional<std::string>(text) : std::nullopt);
+    run.Play(step);
+  }
 
   // The module does not wait for the application it starts; give it time to
   // leave its receipt, or to prove it was not started.
   bool expectOne = o.checkExpectations && s.expect.commandLine.has_value();
   if (!expectOne && o.checkExpectations && s.expect.noApplicationStarted)
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  run.CollectReceipts(expectOne);
+  std::size_t wanted = expectOne ? 1 : 0;
+  if (o.startsToWaitFor) wanted = o.startsToWaitFor(r.steps);
+  run.CollectReceipts(wanted);
   if (o.onDone) o.onDone(h);
 
   Describe(h, r);
