@@ -44,7 +44,10 @@ struct ThreadRecord {
 constexpr DWORD kNoSlot = TLS_OUT_OF_INDEXES;
 
 volatile LONG gSlot = static_cast<LONG>(kNoSlot);
-SRWLOCK gLock = SRWLOCK_INIT;
+// Guards the list; held only to link or unlink one record. A spin lock of
+// our own, since the module runs on Windows versions without slim locks and
+// a critical section would need setting up at load.
+volatile LONG gLock = 0;
 ThreadRecord* gRecords = nullptr;
 // Set once the unload has given everything back: what still runs after it
 // (static destructors) must not take a new slot.
@@ -53,6 +56,11 @@ bool gUnloading = false;
 // has no way to report that, and one shared record is right for the host's
 // usual single thread.
 ExceptionRecord gFallback;
+
+void Lock() {
+  while (InterlockedExchange(&gLock, 1) != 0) Sleep(0);
+}
+void Unlock() { InterlockedExchange(&gLock, 0); }
 
 DWORD Slot() {
   auto slot = static_cast<DWORD>(gSlot);
@@ -72,11 +80,11 @@ ExceptionRecord* ThisThreadsRecord() {
   if (void* kept = TlsGetValue(slot)) return &static_cast<ThreadRecord*>(kept)->record;
   auto* mine = static_cast<ThreadRecord*>(std::calloc(1, sizeof(ThreadRecord)));
   if (mine == nullptr) return &gFallback;
-  AcquireSRWLockExclusive(&gLock);
+  Lock();
   mine->next = gRecords;
   if (gRecords != nullptr) gRecords->previous = mine;
   gRecords = mine;
-  ReleaseSRWLockExclusive(&gLock);
+  Unlock();
   TlsSetValue(slot, mine);
   return &mine->record;
 }
@@ -93,9 +101,9 @@ void ThreadEnds() {
   if (slot == kNoSlot) return;
   auto* mine = static_cast<ThreadRecord*>(TlsGetValue(slot));
   if (mine == nullptr) return;
-  AcquireSRWLockExclusive(&gLock);
+  Lock();
   Unlink(mine);
-  ReleaseSRWLockExclusive(&gLock);
+  Unlock();
   TlsSetValue(slot, nullptr);
   std::free(mine);
 }
