@@ -223,7 +223,7 @@ TEST(SweepJudge, HoldsAFaultedRunToTheCleanRunsEffect) {
     const char* problem;  // nullptr: no finding
   } cases[] = {
       {"the clean effect, in another work folder", result(0, "defaults", {receipt("\"/w/Ryx.exe\" x", 2)}), {}, nullptr},
-      {"a send that answered 0 and started nothing", result(0, "defaults", {}), {}, "answered as the clean run, but started []"},
+      {"a send that answered 0 and started nothing", result(0, "defaults", {}), {}, "answered as the clean run or 0, but started []"},
       {"a send that answered 0 on the whole document", result(0, "defaults", {receipt("\"/w/Ryx.exe\" x", 3)}), {},
        "did not find the clean run's EMF (paths [3], not [2])"},
       {"a start-up that answered 0 and wrote nothing", result(0, std::nullopt, {receipt("\"/w/Ryx.exe\" x", 2)}), {},
@@ -248,12 +248,15 @@ TEST(SweepJudge, HoldsAFaultedRunToTheCleanRunsEffect) {
       EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
     }
   }
-  // A failure answered as success.
-  fwhost::RunResult expectedFailure = result(sdk::kParmErr, "defaults", {});
+  // A send that fails by design: one that answers 0 instead must have had
+  // the clean run's effect, and a start is not it.
+  fwhost::RunResult byDesign = result(sdk::kParmErr, "defaults", {});
   std::vector<std::string> problems;
-  fwhost::JudgeEffect(scenario, expectedFailure, result(0, "defaults", {}), {}, &problems);
+  fwhost::JudgeEffect(scenario, byDesign, result(0, "defaults", {}), {}, &problems);
+  EXPECT_TRUE(problems.empty());
+  fwhost::JudgeEffect(scenario, byDesign, result(0, "defaults", {receipt("\"/w/Ryx.exe\" x", 2)}), {}, &problems);
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].find("answered 0 where the clean run answered 'PARM'"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[0].find("but started [\"\\\"{workdir}/Ryx.exe"), std::string::npos) << problems[0];
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ void JudgeEffect(const Scenario& s, const RunResult& clean, const RunResult& run
   bool sendBefore = false;
   for (const StepOutcome& step : run.steps) {
     auto it = cleanAnswers.find(step.place);
-    if (it != cleanAnswers.end() && it->second == step.result) {
+    // A message that answered 0 is held to the clean run's effect.
+    if (it != cleanAnswers.end() && (it->second == step.result || step.result == 0)) {
       sendBefore = sendBefore || step.what == kSendItem;
       continue;
     }
@@ -106,23 +107,19 @@ void JudgeEffect(const Scenario& s, const RunResult& clean, const RunResult& run
   }
   const std::vector<std::string> started = Started(run), cleanStarted = Started(clean);
   if (diverged == nullptr) {
+    const std::string answered = "answered as the clean run or 0, but ";
     if (run.settingsText != clean.settingsText)
-      problems->push_back("answered as the clean run, but left the settings file as " + Text(run.settingsText) +
-                          ", not " + Text(clean.settingsText));
+      problems->push_back(answered + "left the settings file as " + Text(run.settingsText) + ", not " +
+                          Text(clean.settingsText));
     if (started != cleanStarted)
-      problems->push_back("answered as the clean run, but started " + List(started) + ", not " + List(cleanStarted));
+      problems->push_back(answered + "started " + List(started) + ", not " + List(cleanStarted));
     else if (EmfPaths(run) != EmfPaths(clean))
-      problems->push_back("answered as the clean run, but the started application did not find the clean run's "
-                          "EMF (paths " + nlohmann::json(EmfPaths(run)).dump() + ", not " +
-                          nlohmann::json(EmfPaths(clean)).dump() + ")");
+      problems->push_back(answered + "the started application did not find the clean run's EMF (paths " +
+                          nlohmann::json(EmfPaths(run)).dump() + ", not " + nlohmann::json(EmfPaths(clean)).dump() +
+                          ")");
     return;
   }
   const std::string where = StepText(*diverged);
-  if (diverged->result == 0) {
-    problems->push_back(where + " answered 0 where the clean run answered " +
-                        CodeText(cleanAnswers.count(diverged->place) ? cleanAnswers[diverged->place] : 0));
-    return;
-  }
   // As it was before the message that failed, or as that message leaves it
   // in the clean run (or as the whole clean run does).
   std::size_t top = TopStep(diverged->place);

@@ -23,11 +23,10 @@ struct Told {
 
 // A faulted run held against the clean one, by what the user sees; appends
 // what is wrong to `problems`. A run whose messages all answered as in the
-// clean run must have had its whole effect: the settings file as the clean
-// run leaves it, the same programs started with the same command lines, each
-// on a readable hand-over file with the clean run's path count. From the
-// first message that answered otherwise on, the run failed: that message
-// answered non-zero (a failure answered as success is a finding), the
+// clean run, or 0, must have had its whole effect: the settings file as the
+// clean run leaves it, the same programs started with the same command
+// lines, each on a readable hand-over file with the clean run's path count.
+// From the first message that answered another code on, the run failed: the
 // settings file is as it was before that message or as the clean run leaves
 // it, the user was told (an alert or the error report), and when that
 // message was a send, it started nothing.
