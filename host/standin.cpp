@@ -83,14 +83,20 @@ bool ReadReceipts(const std::string& exePath, std::vector<nlohmann::json>* recei
   if (!error) error = &ignored;
   receipts->clear();
   for (const fs::path& path : ReceiptFiles(exePath)) {
-    std::ifstream in(path, std::ios::binary);
-    nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);
-    if (!in.bad() && !parsed.is_discarded() && parsed.is_object()) {
-      receipts->push_back(std::move(parsed));
-      continue;
+    // Just renamed into place, a receipt may be held by the system for a
+    // moment (Windows refuses to open a file that is being renamed).
+    nlohmann::json parsed;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      std::ifstream in(path, std::ios::binary);
+      if (in) parsed = nlohmann::json::parse(in, nullptr, false);
+      if (in && !parsed.is_discarded()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    *error = "the receipt at '" + path.string() + "' is not a JSON object";
-    return false;
+    if (parsed.is_discarded() || !parsed.is_object()) {
+      *error = "the receipt at '" + path.string() + "' is not a JSON object";
+      return false;
+    }
+    receipts->push_back(std::move(parsed));
   }
   return true;
 }

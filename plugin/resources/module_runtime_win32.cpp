@@ -74,7 +74,7 @@ DWORD Slot() {
   return earlier;
 }
 
-ExceptionRecord* ThisThreadsRecord() {
+ExceptionRecord* Find() {
   DWORD slot = Slot();
   if (slot == kNoSlot) return &gFallback;
   if (void* kept = TlsGetValue(slot)) return &static_cast<ThreadRecord*>(kept)->record;
@@ -87,6 +87,16 @@ ExceptionRecord* ThisThreadsRecord() {
   Unlock();
   TlsSetValue(slot, mine);
   return &mine->record;
+}
+
+// The record is asked for while an exception is thrown and caught, between a
+// failed system call and the reading of its error: that error must survive
+// (TlsGetValue clears it).
+ExceptionRecord* ThisThreadsRecord() {
+  DWORD error = GetLastError();
+  ExceptionRecord* record = Find();
+  SetLastError(error);
+  return record;
 }
 
 void Unlink(ThreadRecord* record) {
