@@ -20,6 +20,9 @@
 extern char** environ;
 #endif
 
+#include "host/native_text.h"
+#include "sdk/command_line.h"
+
 namespace fs = std::filesystem;
 
 namespace host {
@@ -36,12 +39,12 @@ namespace {
 
 // The receipts of the copy at `exePath`, oldest first.
 std::vector<fs::path> ReceiptFiles(const std::string& exePath) {
-  fs::path exe(exePath);
-  const std::string prefix = exe.filename().string() + ".receipt-";
+  fs::path exe = PathFromNative(exePath);
+  const std::string prefix = NativeFromPath(exe.filename()) + ".receipt-";
   std::vector<std::pair<fs::file_time_type, fs::path>> found;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(exe.parent_path(), ec)) {
-    std::string name = entry.path().filename().string();
+    std::string name = NativeFromPath(entry.path().filename());
     if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + 5 ||
         name.compare(name.size() - 5, 5, ".json") != 0)
       continue;
@@ -66,16 +69,16 @@ std::string InstallStandinApp(const std::string& folder, const std::string& exeN
   std::string ignored;
   if (!error) error = &ignored;
   std::error_code ec;
-  fs::path target = fs::path(folder) / exeName;
-  fs::create_directories(folder, ec);
-  for (const fs::path& old : ReceiptFiles(target.string()))
+  fs::path target = PathFromNative(folder) / PathFromNative(exeName);
+  fs::create_directories(target.parent_path(), ec);
+  for (const fs::path& old : ReceiptFiles(NativeFromPath(target)))
     if (!ec) fs::remove(old, ec);
   if (!ec) fs::copy_file(StandinAppBuildPath(), target, fs::copy_options::overwrite_existing, ec);
   if (ec) {
-    *error = "cannot install the stand-in application as '" + target.string() + "': " + ec.message();
+    *error = "cannot install the stand-in application as '" + Utf8FromNative(NativeFromPath(target)) + "': " + ec.message();
     return {};
   }
-  return target.string();
+  return NativeFromPath(target);
 }
 
 bool ReadReceipts(const std::string& exePath, std::vector<nlohmann::json>* receipts, std::string* error) {
@@ -93,7 +96,7 @@ bool ReadReceipts(const std::string& exePath, std::vector<nlohmann::json>* recei
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (parsed.is_discarded() || !parsed.is_object()) {
-      *error = "the receipt at '" + path.string() + "' is not a JSON object";
+      *error = "the receipt at '" + Utf8FromNative(NativeFromPath(path)) + "' is not a JSON object";
       return false;
     }
     receipts->push_back(std::move(parsed));
@@ -136,53 +139,7 @@ std::string ReceiptCommandLine(const nlohmann::json& receipt) {
   return bytes;
 }
 
-std::vector<std::string> SplitCommandLine(const std::string& line) {
-  std::vector<std::string> args;
-  std::size_t i = 0, n = line.size();
-  auto blank = [&](std::size_t k) { return k < n && (line[k] == ' ' || line[k] == '\t'); };
-
-  // The program name knows no escapes: quotes only group.
-  std::string program;
-  if (i < n && line[i] == '"') {
-    ++i;
-    while (i < n && line[i] != '"') program += line[i++];
-    if (i < n) ++i;
-  } else {
-    while (i < n && !blank(i)) program += line[i++];
-  }
-  args.push_back(program);
-
-  for (;;) {
-    while (blank(i)) ++i;
-    if (i >= n) break;
-    std::string arg;
-    bool quoted = false;
-    while (i < n && (quoted || !blank(i))) {
-      if (line[i] == '\\') {
-        std::size_t slashes = 0;
-        while (i < n && line[i] == '\\') ++slashes, ++i;
-        if (i < n && line[i] == '"') {
-          arg.append(slashes / 2, '\\');
-          if (slashes % 2) arg += line[i++];  // an escaped quote
-        } else {
-          arg.append(slashes, '\\');
-        }
-      } else if (line[i] == '"') {
-        if (quoted && i + 1 < n && line[i + 1] == '"') {
-          arg += '"';  // "" inside quotes is one quote
-          i += 2;
-        } else {
-          quoted = !quoted;
-          ++i;
-        }
-      } else {
-        arg += line[i++];
-      }
-    }
-    args.push_back(arg);
-  }
-  return args;
-}
+std::vector<std::string> SplitCommandLine(const std::string& line) { return sdk::SplitCommandLine(line); }
 
 int RunCommandLine(const std::string& commandLine, std::string* error, int timeoutMs) {
   std::string ignored;

@@ -35,9 +35,8 @@ bool WaitForReceipt(const std::string& exePath, int timeoutMs, nlohmann::json* r
 // bytes that are not UTF-8 as replacement characters).
 std::string ReceiptCommandLine(const nlohmann::json& receipt);
 
-// The arguments a Windows program sees for `commandLine`: the program name
-// up to the closing quote (or the first blank), then the C runtime's rules
-// for quotes and backslashes.
+// The arguments a Windows program sees for `commandLine` (the C runtime's
+// rules, sdk/command_line.h, the same the module's process start uses).
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 
 // Starts the program the command line names and waits for it: the exit code,

@@ -11,6 +11,7 @@
 #include "host/adm/dialog_manager.h"
 #include "host/folders.h"
 #include "host/menus.h"
+#include "host/native_text.h"
 #include "host/player.h"
 #include "host/registry.h"
 #include "host/standin.h"
@@ -49,15 +50,20 @@ std::string CodeText(Code code) {
 
 namespace {
 
+// Text the module holds (the ANSI code page on Windows) quoted for a report,
+// which is UTF-8; bytes that are no text there show as U+FFFD.
+std::string Shown(const std::string& native) {
+  return nlohmann::json(host::Utf8FromNative(native)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+std::string Shown(const std::vector<std::string>& native) {
+  std::string out = "[";
+  for (const std::string& s : native) out += (out.size() > 1 ? ", " : "") + Shown(s);
+  return out + "]";
+}
+
 void ReplaceAll(std::string* text, const std::string& from, const std::string& to) {
   for (std::size_t at = text->find(from); at != std::string::npos; at = text->find(from, at + to.size()))
     text->replace(at, from.size(), to);
-}
-
-// A text or list for a message, whatever bytes it holds.
-template <typename T>
-std::string Quoted(const T& value) {
-  return nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 // The bytes of the file at `path`; `exists` false when no regular file is
@@ -103,7 +109,8 @@ class Run {
         break;
       case Step::Choose: {
         out.what = "choose '" + step.item + "'";
-        sdk::MenuItemHandle item = h_.Get<host::Menus>().ItemByText(step.item);
+        if (step.occurrence > 1) out.what += " (item " + std::to_string(step.occurrence) + " of that text)";
+        sdk::MenuItemHandle item = h_.Get<host::Menus>().ItemByText(step.item, step.occurrence);
         if (item == nullptr) {
           *live = false;
           std::string line = step.place + ": " + out.what + ": the host has no such menu item";
@@ -177,25 +184,24 @@ class Run {
       for (const auto& a : *e.alerts) expected.push_back(Expand(a, r_));
       for (const auto& a : r_.alerts) shown.push_back(a.text);
       if (expected != shown) {
-        std::string line = "alerts: expected " + Quoted(expected) + ", shown " + Quoted(shown);
+        std::string line = "alerts: expected " + Shown(expected) + ", shown " + Shown(shown);
         r_.problems.push_back(line);
       }
     }
     if (e.dialogs && *e.dialogs != r_.dialogs)
-      r_.problems.push_back("dialogs: expected " + Quoted(*e.dialogs) + ", shown " +
-                            Quoted(r_.dialogs));
+      r_.problems.push_back("dialogs: expected " + Shown(*e.dialogs) + ", shown " + Shown(r_.dialogs));
     for (const std::string& file : e.filesExist) {
-      fs::path p = fs::path(r_.workdir) / Expand(file, r_);
+      fs::path p = host::PathFromNative(r_.workdir) / host::PathFromNative(Expand(file, r_));
       std::error_code ec;
-      if (!fs::exists(p, ec)) r_.problems.push_back("expected file is missing: " + p.string());
+      if (!fs::exists(p, ec)) r_.problems.push_back("expected file is missing: " + host::NativeFromPath(p));
     }
     if (e.settingsFile) {
       std::string expected = Expand(*e.settingsFile, r_);
       if (!r_.settingsText)
-        r_.problems.push_back("settings file: expected " + Quoted(expected) + ", there is none");
+        r_.problems.push_back("settings file: expected " + Shown(expected) + ", there is none");
       else if (*r_.settingsText != expected)
-        r_.problems.push_back("settings file: expected " + Quoted(expected) + ", found " +
-                              Quoted(*r_.settingsText));
+        r_.problems.push_back("settings file: expected " + Shown(expected) + ", found " +
+                              Shown(*r_.settingsText));
     }
     std::vector<std::string> started;
     for (const InstalledApp& app : r_.apps)
@@ -203,13 +209,13 @@ class Run {
     if (e.commandLine) {
       std::string expected = Expand(*e.commandLine, r_);
       if (started.empty())
-        r_.problems.push_back("no application was started; expected the command line " + Quoted(expected));
+        r_.problems.push_back("no application was started; expected the command line " + Shown(expected));
       else if (started.size() > 1 || started[0] != expected)
-        r_.problems.push_back("command line: expected " + Quoted(expected) + ", started " +
-                              Quoted(started));
+        r_.problems.push_back("command line: expected " + Shown(expected) + ", started " +
+                              Shown(started));
     }
     if (e.noApplicationStarted && !started.empty())
-      r_.problems.push_back("no application may start, but one was started with " + Quoted(started));
+      r_.problems.push_back("no application may start, but one was started with " + Shown(started));
   }
 
  private:

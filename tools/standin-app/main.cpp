@@ -4,6 +4,7 @@
 // 0 when it was given a file argument, 2 when not, 3 when it cannot write the
 // receipt.
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,6 +51,25 @@ std::string StartName() {
          std::to_string(pid);
 }
 
+#ifdef _WIN32
+// What the program got from the system is in the ANSI code page; a receipt
+// is JSON, whose text is UTF-8.
+void ToUtf8(nlohmann::json* j) {
+  if (j->is_string()) {
+    std::string text = j->get<std::string>();
+    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(m), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, utf8.data(), m, nullptr, nullptr);
+    *j = utf8;
+  } else if (j->is_structured()) {
+    for (auto& item : *j) ToUtf8(&item);
+  }
+}
+#endif
+
 // Written beside and then renamed into place, so a reader that finds the
 // receipt finds all of it. Text that is not UTF-8 is shown with
 // replacement characters; its exact bytes are in the receipt's hex fields.
@@ -57,7 +77,13 @@ bool WriteReceipt(const std::string& path, const nlohmann::json& receipt) {
   std::string partial = path + ".partial";
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << receipt.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+#ifdef _WIN32
+    nlohmann::json text = receipt;
+    ToUtf8(&text);
+#else
+    const nlohmann::json& text = receipt;
+#endif
+    out << text.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     if (!out.flush()) return false;
   }
   std::error_code ec;
@@ -68,6 +94,10 @@ bool WriteReceipt(const std::string& path, const nlohmann::json& receipt) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The C++ library's narrow file names then mean what the "A" calls mean.
+  std::setlocale(LC_CTYPE, "");
+#endif
   std::vector<std::string> args(argv, argv + argc);
   std::string program = OwnPath(argc > 0 ? argv[0] : "standin-app");
 #ifdef _WIN32
@@ -80,7 +110,13 @@ int main(int argc, char** argv) {
   const char* source = given != nullptr ? "FENWARP_COMMAND_LINE" : "argv";
 #endif
   std::error_code ec;
+#ifdef _WIN32
+  char folder[MAX_PATH * 4];
+  DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
+  std::string cwd(folder, length < sizeof folder ? length : 0);
+#else
   std::string cwd = std::filesystem::current_path(ec).string();
+#endif
   nlohmann::json receipt = standin::MakeReceipt(program, commandLine, source, args, cwd);
   std::string receiptPath = program + ".receipt-" + StartName() + ".json";
   if (!WriteReceipt(receiptPath, receipt)) {
