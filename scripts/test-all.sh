@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test on the three builds: native, native-asan and win32
-# (the product, under 32-bit Wine).
+# (the product, under 32-bit Wine). Each test process sets up the registry it
+# needs on its own (a registry file, or under Wine a prefix of its own), so
+# nothing here touches a developer's registry or prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -9,12 +11,9 @@ for preset in "${presets[@]}"; do
   echo "== $preset =="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -- --no-print-directory -s
-  if [ "$preset" = win32 ] && [ -f build/wineprefix/system.reg ]; then
-    # Tests give the registry back as they found it, but a run that was killed
-    # half-way cannot: start from no application keys in the shared prefix.
-    for key in 'HKCU\Software\Talvenor' 'HKCU\Software\Quenlar'; do
-      cmake/wine-run.sh reg delete "$key" /f >/dev/null 2>&1 || true
-    done
+  if [ "$preset" = win32 ]; then
+    # Copies a killed test run could not remove; no test is running now.
+    rm -rf build/wineprefix-clean.runs
   fi
   ctest --preset "$preset"
 done
