@@ -130,6 +130,26 @@ TEST(ModuleFile, ImportsOnlyWindowsSystemDlls) {
   }
 }
 
+// The posix-threads runtime brings these along (thread creation, suspension
+// and context switching for cancellation, affinity, its clock). The module
+// starts no thread; importing any of them means that runtime is linked in,
+// and with it a thread-local-storage slot taken at every load and never
+// given back.
+TEST(ModuleFile, ImportsNothingOfAThreadsRuntime) {
+  PeFile pe(ModulePath());
+  ASSERT_TRUE(pe.ok());
+  const std::set<std::string> forbidden = {
+      "_beginthreadex",         "_endthreadex",           "CreateThread",
+      "SuspendThread",          "ResumeThread",           "GetThreadContext",
+      "SetThreadContext",       "GetThreadPriority",      "SetThreadPriority",
+      "GetProcessAffinityMask", "SetProcessAffinityMask", "GetTickCount64",
+      "AddVectoredExceptionHandler", "RemoveVectoredExceptionHandler",
+      "DuplicateHandle",        "_setjmp3",               "longjmp"};
+  auto functions = pe.ImportedFunctions();
+  EXPECT_GT(functions.size(), 10u);
+  for (const auto& [dll, name] : functions) EXPECT_FALSE(forbidden.count(name)) << "imports " << dll << "!" << name;
+}
+
 std::vector<unsigned char> ExpectedPipl() {
   std::vector<unsigned char> b;
   auto u16 = [&](unsigned v) { b.push_back(v & 0xFF); b.push_back((v >> 8) & 0xFF); };
