@@ -13,12 +13,16 @@ sdk::Err OnStartup(sdk::HostMessage* message) {
   if (gGlobals != nullptr) return sdk::kNoErr;
   if (sdk::Err err = CreateGlobals(message->basicSuite)) return err;
 
-  // No settings folder: the plug-in goes on with the defaults and the lowest
-  // installed application, and a later Apply tries the folder again. Failing
-  // start-up instead would cost the user both commands for the whole session
-  // over settings that cannot be kept.
-  if (Guarded(LoadSettings) != sdk::kNoErr) ChooseTargetApp();
-  return AddPluginMenus(message);
+  // No settings file to read or make: the plug-in goes on with the defaults
+  // and the lowest installed application, and a later Apply tries the folder
+  // again. Both commands are still added (losing them for the whole session
+  // over settings that cannot be kept would be worse), but the start-up
+  // answers the failure's code, so the host reports it: the user learns that
+  // the choices of earlier runs are not in effect.
+  sdk::Err settings = Guarded(LoadSettings);
+  if (settings != sdk::kNoErr) ChooseTargetApp();
+  sdk::Err menus = AddPluginMenus(message);
+  return menus != sdk::kNoErr ? menus : settings;
 }
 
 }  // namespace fenwarp

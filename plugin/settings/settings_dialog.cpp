@@ -22,17 +22,32 @@ constexpr const char* kNoFolder = "The settings could not be saved: the host gav
 constexpr const char* kNameTooLong = ": its full name is longer than 255 characters.";
 constexpr const char* kStayInEffect = " They stay in effect until the host quits.";
 
+// Set when the host refused one of the dialog's controls while it was open
+// (an item, the list, an entry, an on/off state): what the user saw or chose
+// may then differ from what the settings hold. An Apply then puts the
+// settings back as they were before the dialog, writes nothing and ends with
+// 'CANT', which the host reports: no setting changes on a guess.
+bool controlRefused = false;
+
+sdk::ADMItemRef Item(sdk::ADMDialogRef dialog, int itemId) {
+  sdk::ADMItemRef item = sADMDialog->GetItem(dialog, itemId);
+  if (item == nullptr) controlRefused = true;
+  return item;
+}
+
 // The user data of the list entries: each entry points at the 16-bit bit of
 // its row. Module storage, so it stays valid for as long as the dialog is open.
 std::int16_t entryBits[kTargetAppCount];
 
 sdk::ADMListRef AppList(sdk::ADMDialogRef dialog) {
-  sdk::ADMItemRef item = sADMDialog->GetItem(dialog, IDC_SETTINGS_APP_LIST);
-  return item != nullptr ? sADMItem->GetList(item) : nullptr;
+  sdk::ADMItemRef item = Item(dialog, IDC_SETTINGS_APP_LIST);
+  sdk::ADMListRef list = item != nullptr ? sADMItem->GetList(item) : nullptr;
+  if (list == nullptr) controlRefused = true;
+  return list;
 }
 
 void SetOn(sdk::ADMDialogRef dialog, int itemId, bool on) {
-  if (sdk::ADMItemRef item = sADMDialog->GetItem(dialog, itemId)) sADMItem->SetBooleanValue(item, on);
+  if (sdk::ADMItemRef item = Item(dialog, itemId)) sADMItem->SetBooleanValue(item, on);
 }
 
 enum class Read { Off, On, Refused };
@@ -40,12 +55,14 @@ enum class Read { Off, On, Refused };
 // A refused read (no item, or an answer that is neither on nor off) is not
 // taken as "off": the caller keeps what the setting had.
 Read ReadOn(sdk::ADMDialogRef dialog, int itemId) {
-  sdk::ADMItemRef item = sADMDialog->GetItem(dialog, itemId);
+  sdk::ADMItemRef item = Item(dialog, itemId);
   if (item == nullptr) return Read::Refused;
   switch (sADMItem->GetBooleanValue(item)) {
     case 0: return Read::Off;
     case 1: return Read::On;
-    default: return Read::Refused;
+    default:
+      controlRefused = true;
+      return Read::Refused;
   }
 }
 
@@ -63,7 +80,10 @@ void FillAppList(sdk::ADMListRef list) {
     const TargetApp& app = TargetApps[row];
     if ((gGlobals->installedAppMask & app.bit) == 0) continue;
     sdk::ADMEntryRef entry = sADMList->InsertEntry(list, sADMList->NumberOfEntries(list));
-    if (entry == nullptr) continue;
+    if (entry == nullptr) {
+      controlRefused = true;
+      continue;
+    }
     std::int32_t id = sADMList->NumberOfEntries(list);
     sADMEntry->SetId(entry, id);
     sADMEntry->SetText(entry, app.label);
@@ -79,13 +99,23 @@ void FillAppList(sdk::ADMListRef list) {
 
 sdk::Err ShowSettingsDialog(sdk::HostMessage* message) {
   if (!AllHeld(sADMDialog, sADMBasic)) return sdk::kNoErr;
+  controlRefused = false;
+  const PluginGlobals before = gGlobals != nullptr ? *gGlobals : PluginGlobals{};
   std::int32_t closedBy = sADMDialog->Modal(message->pluginRef, kDialogName, IDD_SETTINGS, 0, InitSettingsDialog,
                                             nullptr, 0);
-  // Anything but Apply writes nothing and puts nothing back.
+  // Neither button: the dialog could not be shown at all.
+  if (closedBy != IDC_SETTINGS_APPLY && closedBy != IDC_SETTINGS_CANCEL) return sdk::kCantErr;
+  // Cancel writes nothing and puts nothing back.
   if (closedBy != IDC_SETTINGS_APPLY) return sdk::kNoErr;
   // Shut down while the dialog was open: the settings are gone with the
   // record, and no alert may say they stay in effect.
   if (gGlobals == nullptr) return sdk::kCantErr;
+  if (controlRefused) {
+    gGlobals->embAppType = before.embAppType;
+    gGlobals->exportType = before.exportType;
+    gGlobals->optimiseCurves = before.optimiseCurves;
+    return sdk::kCantErr;
+  }
 
   // Settings the user applied but that cannot be kept are never lost in
   // silence: the alert says where and why, and the code goes to the host.
@@ -116,7 +146,7 @@ sdk::Err FWAPI InitSettingsDialog(sdk::ADMDialogRef dialog) {
   if (gGlobals->installedAppMask != 0) {
     if (list != nullptr) FillAppList(list);
   } else {
-    if (sdk::ADMItemRef item = sADMDialog->GetItem(dialog, IDC_SETTINGS_APP_LIST)) sADMItem->Enable(item, false);
+    if (sdk::ADMItemRef item = Item(dialog, IDC_SETTINGS_APP_LIST)) sADMItem->Enable(item, false);
     sADMBasic->MessageAlert(kNothingInstalled);
   }
 

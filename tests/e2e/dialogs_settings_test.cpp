@@ -39,11 +39,11 @@ class SettingsDialogTest : public ModuleTest {
            "\r\nOptimiseCurves=" + std::to_string(optimise) + "\r\n";
   }
   // Opens "Export Settings"; the user does `actions`. The dialog shown.
-  const host::ShownDialog& Open(std::vector<DialogAction> actions) {
+  const host::ShownDialog& Open(std::vector<DialogAction> actions, sdk::Err answer = sdk::kNoErr) {
     dialogs().Script(kDialog, std::move(actions));
     sdk::MenuItemHandle item = host.Get<host::Menus>().ItemByText("Export Settings");
     EXPECT_NE(item, nullptr);
-    EXPECT_EQ(player.SendMenu("AI Go", item), 0);
+    EXPECT_EQ(player.SendMenu("AI Go", item), answer);
     const host::ShownDialog* shown = dialogs().LastShown(kDialog);
     EXPECT_NE(shown, nullptr);
     static const host::ShownDialog none;
@@ -160,22 +160,37 @@ TEST_F(SettingsDialogTest, ApplyAfterAShutdownDuringTheDialogSavesNothing) {
 }
 
 // The dialog manager refuses the control reads of the notification procedure
-// (each one from the first read on): a value that could not be read keeps
-// what the setting had, so Apply writes back what the user left.
+// (each one from the first read on): what the user chose cannot be known, so
+// Apply changes no setting, writes nothing and answers 'CANT', which the host
+// reports. A refused read is never taken as "off".
 class RefusedReadTest : public SettingsDialogTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(RefusedReadTest, KeepsTheSettingsItCouldNotRead) {
+TEST_P(RefusedReadTest, ApplyChangesNothingAndIsReported) {
   Start({0, 2}, File(4, 1, 1));
   // Only the notification procedure asks for the active entry: the reads
   // after it are refused.
   host.AfterCall("ADM List Suite:GetActiveEntry", [this] { host.faults().FailAlways(GetParam(), 1); });
-  const host::ShownDialog& shown = Open({DialogAction::Radio(4), DialogAction::Push(1)});
+  const host::ShownDialog& shown = Open({DialogAction::Radio(4), DialogAction::Push(1)}, sdk::kCantErr);
   EXPECT_EQ(shown.result, 1);
   EXPECT_EQ(ReadSettings(), File(4, 1, 1));
   host.faults().Clear();
+  EXPECT_NE(dialogs().LastShown("Error Dialog"), nullptr) << "the host's error report";
   fenwarp::PluginGlobals g = Globals();
+  EXPECT_EQ(g.embAppType, 4);
   EXPECT_EQ(g.exportType, 1);
   EXPECT_TRUE(g.optimiseCurves);
+  ShutdownClean();
+}
+
+TEST_F(SettingsDialogTest, ADialogThatCannotBeShownIsReported) {
+  Start({0, 2}, File(4, 1, 1));
+  host.faults().FailNth("Modal", 1, 0);
+  sdk::MenuItemHandle item = host.Get<host::Menus>().ItemByText("Export Settings");
+  EXPECT_EQ(player.SendMenu("AI Go", item), sdk::kCantErr);
+  EXPECT_EQ(ReadSettings(), File(4, 1, 1));
+  const host::ShownDialog* report = dialogs().LastShown("Error Dialog");
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->Item(3).text, "CANT");
   ShutdownClean();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/adm/dialog_manager.h"
 #include "host/embroidery_apps.h"
 #include "host/folders.h"
 #include "host/menus.h"
@@ -140,11 +141,15 @@ struct FolderFault {
 
 class NoFolderTest : public StartupTest, public ::testing::WithParamInterface<FolderFault> {};
 
-TEST_P(NoFolderTest, StartsWithDefaultsAndMenusAndWritesNothing) {
+// The commands are there with the defaults, and the start-up answers the
+// failure's code so that the host reports it: the user learns that the
+// choices of earlier runs are not in effect.
+TEST_P(NoFolderTest, StartsWithDefaultsAndMenusAndReportsTheCode) {
   Install({1, 2});
   host.faults().FailAlways(GetParam().op, GetParam().code);
-  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), GetParam().code);
   EXPECT_TRUE(host.alerts().empty());
+  EXPECT_EQ(host.Get<host::DialogManager>().shown().size(), 1u) << "the host's error report";
   EXPECT_FALSE(fs::exists(SettingsFile()));
   fenwarp::PluginGlobals g = Globals();
   EXPECT_EQ(g.installedAppMask, 6u);
@@ -171,7 +176,7 @@ TEST_F(StartupTest, AFolderTooLongForTheNameIsNotCutToAnotherFile) {
   ASSERT_EQ(folder.size(), 240u);
   ASSERT_TRUE(fs::create_directory(folder));
   host.Get<host::Folders>().SetSettingsFolder(folder);
-  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), sdk::kCantErr);
   EXPECT_TRUE(fs::is_empty(folder));
   EXPECT_TRUE(Globals().optimiseCurves);
   ExpectMenusAdded();
