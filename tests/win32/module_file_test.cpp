@@ -138,4 +138,15 @@ TEST(ModuleFile, HostFindsTheEntryPointThroughThePipl) {
   EXPECT_NE(module.entry(), nullptr);
 }
 
+// The module's size, held under a limit so that growth shows up in review.
+// The limit leaves room above today's file (about 143 KiB); raise it only
+// for a reason that belongs in the commit that raises it.
+constexpr std::streamoff kModuleSizeLimit = 160 * 1024;
+
+TEST(ModuleFile, StaysUnderItsSizeLimit) {
+  std::ifstream in(ModulePath(), std::ios::binary | std::ios::ate);
+  ASSERT_TRUE(in);
+  EXPECT_LE(static_cast<std::streamoff>(in.tellg()), kModuleSizeLimit);
+}
+
 }  // namespace
