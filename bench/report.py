@@ -22,11 +22,9 @@ PLATFORM = "fenwarp::platform::"
 
 
 def parse_callgrind(path):
-    """Call edges (caller ob, caller fn, callee ob, callee fn, inclusive Ir)
-    and the self cost of each (ob, fn)."""
+    """Call edges: (caller ob, caller fn, callee ob, callee fn, inclusive Ir)."""
     names = {}
     edges = []
-    self_cost = {}
     ob = fn = None
     cob = cfn = None
     pending_call = False
@@ -45,7 +43,6 @@ def parse_callgrind(path):
             line = line.rstrip("\n")
             if not line:
                 continue
-            head = line[:4]
             if line.startswith("ob="):
                 ob = name_of("ob", line[3:])
             elif line.startswith("fn="):
@@ -67,17 +64,14 @@ def parse_callgrind(path):
                     edges.append((ob, fn, cob if cob is not None else ob, cfn, cost))
                     pending_call = False
                     cob = cfn = None
-                else:
-                    self_cost[(ob, fn)] = self_cost.get((ob, fn), 0) + cost
-            del head
-    return edges, self_cost
+    return edges
 
 
-def alone(edges, self_cost, module_suffix, host_suffix):
+def alone(edges, module_suffix, host_suffix):
     """The module's instructions without the host's and the system's: all it
-    ran inside PluginMain, less what ran inside the host calls it made and
-    inside its calls to the platform layer (on Windows, the system itself).
-    Also its own code alone, the runtime it calls left out."""
+    ran inside PluginMain (its own code and the C and C++ runtime it calls),
+    less what ran inside the host calls it made and inside its calls to the
+    platform layer (on Windows, the system itself). Also the host's part."""
     def is_module(o):
         return o is not None and o.endswith(module_suffix)
 
@@ -85,8 +79,7 @@ def alone(edges, self_cost, module_suffix, host_suffix):
     host = sum(c for o, f, co, cf, c in edges if is_module(o) and co is not None and co.endswith(host_suffix))
     system = sum(c for o, f, co, cf, c in edges
                  if is_module(o) and is_module(co) and cf and cf.startswith(PLATFORM) and not f.startswith(PLATFORM))
-    own = sum(c for (o, f), c in self_cost.items() if is_module(o) and not (f or "").startswith(PLATFORM))
-    return entry - host - system, own, host, system
+    return entry - host - system, host
 
 
 def fmt(n, digits=0):
@@ -96,8 +89,8 @@ def fmt(n, digits=0):
 def instruction_table(results):
     print("### Instructions per message: the module alone against the floor")
     print()
-    print("| message | plug-in | floor | ratio | plug-in's own code | floor's own code | host (plug-in run) |")
-    print("|---|---:|---:|---:|---:|---:|---:|")
+    print("| message | plug-in | floor | ratio | the host, in the plug-in's message |")
+    print("|---|---:|---:|---:|---:|")
     worst = 0.0
     for case, label in MESSAGES:
         path = os.path.join(results, "cg." + case.replace("/", "_"))
@@ -105,13 +98,12 @@ def instruction_table(results):
             continue
         with open(path + ".runs") as f:
             runs = int(f.read())
-        edges, self_cost = parse_callgrind(path)
-        m, m_own, m_host, _ = alone(edges, self_cost, "/Fenwarp.aip", "/fenwarp_icount")
-        fl, fl_own, _, _ = alone(edges, self_cost, "/Floor.aip", "/fenwarp_icount")
+        edges = parse_callgrind(path)
+        m, m_host = alone(edges, "/Fenwarp.aip", "/fenwarp_icount")
+        fl, _ = alone(edges, "/Floor.aip", "/fenwarp_icount")
         ratio = m / fl
         worst = max(worst, ratio)
-        print(f"| {label} | {fmt(m / runs)} | {fmt(fl / runs)} | {ratio:.3f} | {fmt(m_own / runs)} | "
-              f"{fmt(fl_own / runs)} | {fmt(m_host / runs)} |")
+        print(f"| {label} | {fmt(m / runs)} | {fmt(fl / runs)} | {ratio:.3f} | {fmt(m_host / runs)} |")
     print()
     return worst
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #endif
 
+#include "host/embroidery_apps.h"
 #include "host/folders.h"
 #include "host/menus.h"
 #include "host/standin.h"
@@ -19,9 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kAppKeys[] = {"Software\\Talvenor\\Ryx 3.0", "Software\\Quenlar\\Quenlar Dax",
-                                "Software\\Talvenor\\Pellinor 2.0", "Software\\Quenlar\\Quenlar Dax - Pyl"};
-const char* const kAppPrograms[] = {"Ryx.exe", "Dax.exe", "Pellinor2.exe", "DaxPyl.exe"};
 
 }  // namespace
 
@@ -54,13 +52,14 @@ void ReapStartedApplications() {
 Environment::Environment(bool keepLoaded) {
   auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   root_ = (fs::temp_directory_path() / ("fenwarp-bench-" + std::to_string(stamp))).string();
-  for (int row = 0; row < 4; ++row) {
+  int row = 0;
+  for (const host::EmbroideryApp& installed : host::kEmbroideryApps) {
     // The stand-in application: a send starts it for real and it ends at once.
-    fs::path app = fs::path(root_) / ("app" + std::to_string(row));
+    fs::path app = fs::path(root_) / ("app" + std::to_string(row++));
     fs::create_directories(app / "Images");
     std::string error;
-    Require(!host::InstallStandinApp(app.string(), kAppPrograms[row], &error).empty(), error);
-    Require(registry_.SetString(kAppKeys[row], "AppPath", app.string()), "registry refused an application");
+    Require(!host::InstallStandinApp(app.string(), installed.program, &error).empty(), error);
+    Require(registry_.SetString(installed.registryKey, "AppPath", app.string()), "registry refused an application");
   }
   folder_ = (fs::path(root_) / "settings").string();
   fs::create_directories(folder_);

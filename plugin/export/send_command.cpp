@@ -119,8 +119,12 @@ sdk::Err SendToEmbApplication(sdk::MenuMessage* message) {
   // 2. The hand-over file and the command line. Both are known now; one that
   // would not fit its buffer is refused rather than cut, since a cut path
   // names another file.
-  std::string target = std::string(appFolder) + kImagesFile;
-  std::string command = "\"" + std::string(appFolder) + app->executable + "\" \"" + target + "\"";
+  std::string target = appFolder;
+  target += kImagesFile;
+  // Built in place: the line is made once per send, with one allocation.
+  std::string command;
+  command.reserve(kCommandLineSize);
+  command.append("\"").append(appFolder).append(app->executable).append("\" \"").append(target).append("\"");
   if (gGlobals->optimiseCurves) command += " -opt";
   if (gGlobals->exportType == 1) command += " -direct";
   if (gGlobals->exportType == 2) command += " -wizard";
