@@ -3,11 +3,12 @@
 (exit 1) when the plug-in's own instructions for a message pass 1.2 times the
 floor's.
 
-  report.py RESULTS_DIR
+  report.py RESULTS_DIR [WINDOWS_BUILD]
 
 RESULTS_DIR holds cg.<case> callgrind outputs with cg.<case>.runs beside each,
 calls.<selected> host-call counts, time.<build>.<N>.<module>.<k> send timings,
-startup.<build> start-up pairs, and module.win32, the product file."""
+startup.<build> start-up pairs, and module.<build>, the Windows module
+(WINDOWS_BUILD names the build, win32 unless given)."""
 import glob
 import os
 import re
@@ -122,7 +123,7 @@ def calls_table(results):
     print()
 
 
-def send_table(results):
+def send_table(results, win):
     rows = {}
     for path in glob.glob(os.path.join(results, "time.*")):
         build, n, module, _ = os.path.basename(path).split(".")[1:5]
@@ -135,22 +136,26 @@ def send_table(results):
         return
     print("### The send through the host's EMF writer")
     print()
-    print("| build | objects | send, plug-in (ms) | send, floor = host (ms) | plug-in's share (ms) | "
-          "send's memory per object, plug-in (bytes) | the same, floor (bytes) | drawing's memory per object (bytes) |")
-    print("|---|---:|---:|---:|---:|---:|---:|---:|")
-    for build in ("native", "win32"):
+    print("| build | objects | send, plug-in (ms) | floor: the host (ms) | per object, plug-in (µs) | "
+          "per object, floor (µs) | plug-in's share per object (µs) | memory per object, plug-in (bytes) | "
+          "floor: the host (bytes) | plug-in's share (bytes) | the drawing itself (bytes per object) |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    for build in ("native", win):
         for n in SIZES:
             m, f = rows.get((build, n, "module")), rows.get((build, n, "floor"))
             if not m or not f:
                 continue
-            med = lambda runs, i: statistics.median(r[i] for r in runs)
-            print(f"| {build} | {n:,} | {fmt(med(m, 0), 1)} | {fmt(med(f, 0), 1)} | {med(m, 0) - med(f, 0):+,.1f} | "
-                  f"{fmt(med(m, 1))} | {fmt(med(f, 1))} | {fmt(med(m, 2))} |")
+            tm, tf = statistics.median(r[0] for r in m), statistics.median(r[0] for r in f)
+            mm, mf = statistics.median(r[1] for r in m), statistics.median(r[1] for r in f)
+            drawing = statistics.median(r[2] for r in m)
+            um, uf = tm * 1000 / n, tf * 1000 / n
+            print(f"| {build} | {n:,} | {fmt(tm, 1)} | {fmt(tf, 1)} | {fmt(um, 2)} | {fmt(uf, 2)} | {um - uf:+,.2f} | "
+                  f"{fmt(mm)} | {fmt(mf)} | {mm - mf:+,.0f} | {fmt(drawing)} |")
     print()
 
 
-def startup_table(results):
-    path = os.path.join(results, "startup.win32")
+def startup_table(results, win):
+    path = os.path.join(results, "startup." + win)
     if not os.path.exists(path):
         return
     print("### Start-up under Wine against the empty module (load, start-up, shut-down, unload)")
@@ -167,21 +172,22 @@ def startup_table(results):
     print()
 
 
-def size_line(results):
-    path = os.path.join(results, "module.win32")
+def size_line(results, win):
+    path = os.path.join(results, "module." + win)
     if os.path.exists(path):
         size = os.path.getsize(path)
-        print(f"### The module\n\nwin32 Fenwarp.aip: {size:,} bytes ({size / 1024:.1f} KiB)")
+        print(f"### The module\n\n{win} Fenwarp.aip: {size:,} bytes ({size / 1024:.1f} KiB)")
         print()
 
 
 def main():
     results = sys.argv[1]
+    win = sys.argv[2] if len(sys.argv) > 2 else "win32"
     worst = instruction_table(results)
     calls_table(results)
-    send_table(results)
-    startup_table(results)
-    size_line(results)
+    send_table(results, win)
+    startup_table(results, win)
+    size_line(results, win)
     if worst > LIMIT:
         print(f"FAILED: a message's ratio is {worst:.3f}, above {LIMIT}")
         return 1
