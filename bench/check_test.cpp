@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/cases.h"
+#include "host/standin.h"
 
 namespace fwbench {
 namespace {
@@ -30,11 +31,12 @@ std::string Slurp(const std::string& path) {
 struct Outcome {
   std::vector<std::string> calls;  // the measured message's host calls, with their arguments
   std::string settings;            // the settings file afterwards
-  std::string receipt;             // what the started application was given
+  std::string commandLine;         // what the started application was given, if any
 };
 
 Outcome RunOnce(const std::string& name, const std::string& module) {
   Outcome run;
+  std::filesystem::remove(host::ReceiptPath(Env().TargetProgram()));
   std::unique_ptr<Case> c = MakeCase(name, Env(), module, true);
   c->Prepare();
   const auto& records = c->session().host.transcript().Records();
@@ -43,6 +45,10 @@ Outcome RunOnce(const std::string& name, const std::string& module) {
   for (std::size_t i = from; i < records.size(); ++i)
     if (records[i].kind == "call") run.calls.push_back(records[i].suite + ":" + records[i].op + " " + records[i].args.dump());
   run.settings = Slurp(Env().SettingsFile());
+  nlohmann::json receipt;
+  std::string error;
+  if (name.rfind("send/", 0) == 0 && host::WaitForReceipt(Env().TargetProgram(), 10000, &receipt, &error))
+    run.commandLine = receipt.value("commandLine", "");
   EXPECT_TRUE(c->session().host.misuses().empty()) << module << ": " << c->session().host.misuses()[0];
   c->Finish();
   return run;
@@ -61,6 +67,8 @@ TEST_P(FloorTest, MakesExactlyThePluginsHostCallsAndLeavesTheSameFiles) {
                                        << (same < floor.calls.size() ? floor.calls[same] : "(none)");
   EXPECT_EQ(plugin.calls.size(), floor.calls.size());
   EXPECT_EQ(plugin.settings, floor.settings);
+  EXPECT_EQ(plugin.commandLine, floor.commandLine);
+  if (std::string(GetParam()).rfind("send/", 0) == 0) EXPECT_NE(plugin.commandLine, "") << "no application started";
 }
 
 INSTANTIATE_TEST_SUITE_P(EachMeasuredMessage, FloorTest, ::testing::Values("update", "first-start", "start", "send/3"),

@@ -81,10 +81,10 @@ struct App {
   const char* program;
 };
 constexpr App kApps[] = {
-    {1, "Software\\Talvenor\\Ryx 3.0", "Ryx.exe"},
-    {2, "Software\\Quenlar\\Quenlar Dax", "Dax.exe"},
-    {4, "Software\\Talvenor\\Pellinor 2.0", "Pellinor2.exe"},
-    {8, "Software\\Quenlar\\Quenlar Dax - Pyl", "DaxPyl.exe"},
+    {1, "Software\\Talvenor\\Ryx 3.0", "\\Ryx.exe"},
+    {2, "Software\\Quenlar\\Quenlar Dax", "\\Dax.exe"},
+    {4, "Software\\Talvenor\\Pellinor 2.0", "\\Pellinor2.exe"},
+    {8, "Software\\Quenlar\\Quenlar Dax - Pyl", "\\DaxPyl.exe"},
 };
 
 void* gBlock = nullptr;

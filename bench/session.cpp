@@ -34,6 +34,9 @@ std::string Environment::FloorPath() { return FENWARP_FLOOR_MODULE; }
 std::string Environment::EmptyPath() { return FENWARP_EMPTY_MODULE; }
 
 std::string Environment::TargetFile() const { return (fs::path(root_) / "app1" / "Images" / "ai_export.emf").string(); }
+std::string Environment::TargetProgram() const {
+  return (fs::path(root_) / "app1" / host::kEmbroideryApps[1].program).string();
+}
 std::string Environment::SettingsFile() const { return (fs::path(folder_) / "FenwarpSettings.ini").string(); }
 
 void Environment::WriteSettingsFile() const {

@@ -27,8 +27,9 @@ class Environment {
   // sets up a first start.
   void WriteSettingsFile() const;
   void RemoveSettingsFile() const;
-  // The hand-over file of the selected application (the second one).
+  // The hand-over file and the program of the selected application (the second one).
   std::string TargetFile() const;
+  std::string TargetProgram() const;
   // The plug-in (FENWARP_MODULE overrides), the floor and the empty module.
   static std::string ModulePath();
   static std::string FloorPath();
