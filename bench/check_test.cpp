@@ -68,7 +68,9 @@ TEST_P(FloorTest, MakesExactlyThePluginsHostCallsAndLeavesTheSameFiles) {
   EXPECT_EQ(plugin.calls.size(), floor.calls.size());
   EXPECT_EQ(plugin.settings, floor.settings);
   EXPECT_EQ(plugin.commandLine, floor.commandLine);
-  if (std::string(GetParam()).rfind("send/", 0) == 0) EXPECT_NE(plugin.commandLine, "") << "no application started";
+  if (std::string(GetParam()).rfind("send/", 0) == 0) {
+    EXPECT_NE(plugin.commandLine, "") << "no application started";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachMeasuredMessage, FloorTest, ::testing::Values("update", "first-start", "start", "send/3"),

@@ -5,7 +5,7 @@
 # the Linux and the Windows build, start-up under Wine against the empty
 # module, and the size of the Windows module.
 #
-#   scripts/bench.sh            everything (about five minutes)
+#   scripts/bench.sh            everything (about six minutes)
 #   scripts/bench.sh --quick    fewer runs, no send of 1 000 000 objects
 #
 # FENWARP_MODULE=FILE measures another Linux module in place of the one built
