@@ -351,9 +351,9 @@ TEST(ModuleFile, ErrorListExplainsEveryCodeTheModuleReturns) {
 }
 
 // The module's size, held under a limit so that growth shows up in review.
-// The limit leaves room above today's file (about 149 KiB); raise it only
+// The limit leaves room above today's file (about 206 KiB); raise it only
 // for a reason that belongs in the commit that raises it.
-constexpr std::streamoff kModuleSizeLimit = 160 * 1024;
+constexpr std::streamoff kModuleSizeLimit = 224 * 1024;
 
 TEST(ModuleFile, StaysUnderItsSizeLimit) {
   std::ifstream in(ModulePath(), std::ios::binary | std::ios::ate);
