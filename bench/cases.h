@@ -1,5 +1,6 @@
-// The measured cases, shared by the timing run and the instruction counts so
-// that both measure the very same work.
+// The measured cases, shared by the instruction counts, the timings and the
+// checks so that all of them measure the very same work. A case runs one
+// module: the plug-in, the floor or the empty module.
 #pragma once
 
 #include <map>
@@ -15,24 +16,21 @@ class Case {
  public:
   virtual ~Case() = default;
   // Untimed work before and after each measured run (a fresh host, say).
-  virtual void Prepare() {}
-  virtual void Finish() {}
-  // The measured work: one message, one start-up, one send.
+  virtual void Prepare() = 0;
+  virtual void Finish() = 0;
+  // The measured work: one message.
   virtual void Once() = 0;
+  virtual Session& session() = 0;
 };
 
-struct CaseInfo {
-  std::string name;
-  std::unique_ptr<Case> (*make)(Environment& env);
-  // Prepare and Finish do work, so the timing run pauses its clock for them.
-  bool untimedSetup;
-};
+// "update" (one "AI Update" to a started module), "first-start" (start-up
+// with no settings file), "start" (start-up with the file), "send/N" (the
+// send with N objects selected, the host's real EMF writer).
+std::unique_ptr<Case> MakeCase(const std::string& name, Environment& env, const std::string& modulePath,
+                               bool recordTranscript = false);
 
-const std::vector<CaseInfo>& Cases();
-const CaseInfo* FindCase(const std::string& name);
-
-// The host calls one send makes with `selected` objects selected, by
-// "suite:operation", from the transcript.
-std::map<std::string, int> HostCallsOfOneSend(Environment& env, int selected);
+// The host calls one send of `modulePath` makes with `selected` objects
+// selected, by "suite:operation", from the transcript.
+std::map<std::string, int> HostCallsOfOneSend(Environment& env, const std::string& modulePath, int selected);
 
 }  // namespace fwbench

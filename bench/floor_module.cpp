@@ -1,17 +1,28 @@
-// The floor: a module that does for each message exactly the host calls the
-// message contract requires, and nothing else. The plug-in is measured
-// against it in the same run, on the same host, through the same loader.
+// The floor: a module that makes, for each message the bench measures, exactly
+// the plug-in's host calls with the same arguments and the same system calls
+// (registry, settings file, file checks, the process started), with the least
+// code that can: no error handling beyond stopping, no classes, fixed tables.
+// The plug-in is measured against it in the same process, on the same host,
+// through the same loader; fenwarp_bench_checks fails when its host calls
+// stop being the plug-in's.
 //
-// For an "AI Menu" message that is: the routing's string compares (the caller
-// against "SP Access", "SP Interface" and "AI Menu", the selector against
-// "AI Go" and "AI Update"), the 22 acquisitions of the suite table in its
-// order and the 22 releases in the same order. No handler runs: what a
-// handler does on top is the plug-in's own cost.
+// Every message but "SP Access" acquires the 22 suites of the suite table in
+// its order and releases them in the same order afterwards; the routing makes
+// the plug-in's string compares. Start-up allocates the 32-byte globals block,
+// reads the settings folder, detects the four applications, reads (or on a
+// first start writes) the settings file and adds the menus. "AI Update" runs
+// no handler. "AI Go" is the send of the selection. Shut-down frees the block.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "plugin/platform/platform.h"
 #include "sdk/abi.h"
 #include "sdk/action_suite.h"
 #include "sdk/adm_suites.h"
 #include "sdk/codes.h"
 #include "sdk/document_suites.h"
+#include "sdk/file_format_suite.h"
 #include "sdk/folders_suite.h"
 #include "sdk/menu_suite.h"
 #include "sdk/message.h"
@@ -21,6 +32,8 @@
 #include "sdk/user_suite.h"
 
 namespace {
+
+namespace platform = fenwarp::platform;
 
 struct Row {
   const char* name;
@@ -46,18 +59,234 @@ static_assert(sizeof kTable / sizeof kTable[0] == 22, "the suite table has 22 ro
 
 const void* gSuites[22];
 
+template <typename Suite>
+const Suite& S(int row) {
+  return *static_cast<const Suite*>(gSuites[row]);
+}
+const sdk::SPBlocksSuite& Blocks() { return S<sdk::SPBlocksSuite>(0); }
+const sdk::UnicodeStringSuite& Strings() { return S<sdk::UnicodeStringSuite>(7); }
+const sdk::ArtSetSuite& ArtSets() { return S<sdk::ArtSetSuite>(8); }
+const sdk::DocumentListSuite& DocumentList() { return S<sdk::DocumentListSuite>(9); }
+const sdk::DocumentSuite& Document() { return S<sdk::DocumentSuite>(10); }
+const sdk::FilePathSuite& FilePaths() { return S<sdk::FilePathSuite>(12); }
+const sdk::FoldersSuite& Folders() { return S<sdk::FoldersSuite>(13); }
+const sdk::MenuSuite& Menus() { return S<sdk::MenuSuite>(14); }
+const sdk::ActionManagerSuite& Actions() { return S<sdk::ActionManagerSuite>(15); }
+
+constexpr std::int32_t Key(const char (&k)[5]) { return k[0] << 24 | k[1] << 16 | k[2] << 8 | k[3]; }
+
+struct App {
+  std::int32_t bit;
+  const char* key;
+  const char* program;
+};
+constexpr App kApps[] = {
+    {1, "Software\\Talvenor\\Ryx 3.0", "\\Ryx.exe"},
+    {2, "Software\\Quenlar\\Quenlar Dax", "\\Dax.exe"},
+    {4, "Software\\Talvenor\\Pellinor 2.0", "\\Pellinor2.exe"},
+    {8, "Software\\Quenlar\\Quenlar Dax - Pyl", "\\DaxPyl.exe"},
+};
+
+void* gBlock = nullptr;
+std::int32_t gInstalled = 0, gApp = 0, gExportType = 0, gOptimise = 1;
+
+bool ReadAppPath(const char* key, char (&folder)[256]) {
+  platform::RegistryKey opened = nullptr;
+  std::uint32_t size = sizeof folder;
+  folder[0] = '\0';
+  bool ok = platform::OpenUserKey(key, &opened) == 0 &&
+            platform::QueryValue(opened, "AppPath", reinterpret_cast<unsigned char*>(folder), &size) == 0;
+  if (opened) platform::CloseKey(opened);
+  return ok && folder[0] != '\0';
+}
+
+std::int32_t ReadNumber(const char* key, const char* file, std::int32_t fallback) {
+  char text[16] = "";
+  platform::ReadProfileString("General", key, "", text, sizeof text, file);
+  return text[0] ? std::atoi(text) : fallback;
+}
+
+void WriteNumber(const char* key, std::int32_t value, const char* file) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+  platform::WriteProfileString("General", key, text, file);
+}
+
+sdk::MenuItemHandle AddItem(sdk::PluginRef plugin, const char* group, const char* name, const char* text,
+                            std::int32_t options, sdk::UnicodeStringRef* string) {
+  Strings().Initialize(text, 0, string);
+  sdk::MenuItemData data{group, *string};
+  sdk::MenuItemHandle item = nullptr;
+  Menus().AddMenuItem(plugin, name, &data, options, &item);
+  return item;
+}
+
+void Startup(sdk::SPBasicSuite* basic, sdk::HostMessage* message) {
+  basic->AllocateBlock(32, &gBlock);
+  char file[512];
+  sdk::FilePathRef folder = nullptr;
+  sdk::UnicodeStringRef text = nullptr;
+  std::int32_t length = 0;
+  void* buffer = nullptr;
+  Folders().FindFolder(sdk::kSettingsFolderKind, 0, &folder);
+  FilePaths().GetFullPath(folder, 0, &text);
+  Strings().GetLength(text, 0, &length);
+  Blocks().AllocateBlock(length + 1, &buffer);
+  Strings().GetText(text, 0, static_cast<char*>(buffer), length + 1);
+  std::snprintf(file, sizeof file, "%s\\FenwarpSettings.ini", static_cast<char*>(buffer));
+  Blocks().FreeBlock(buffer);
+  Strings().Destroy(text);
+  FilePaths().Release(folder);
+
+  char appFolder[256];
+  for (const App& app : kApps)
+    if (ReadAppPath(app.key, appFolder)) gInstalled |= app.bit;
+  if (platform::FileExists(file)) {
+    gApp = ReadNumber("EmbAppType", file, 0);
+    gExportType = ReadNumber("ExportType", file, 0);
+    gOptimise = ReadNumber("OptimiseCurves", file, 1) == 1;
+  } else {
+    WriteNumber("EmbAppType", gApp, file);
+    WriteNumber("ExportType", gExportType, file);
+    WriteNumber("OptimiseCurves", gOptimise, file);
+  }
+  if ((gApp & gInstalled) == 0) gApp = gInstalled & -gInstalled;
+
+  std::int32_t count = 0;
+  const char* name = nullptr;
+  sdk::MenuGroupHandle group = nullptr;
+  Menus().CountMenuGroups(&count);
+  for (std::int32_t i = 0; i < count; ++i) {
+    Menus().GetNthMenuGroup(i, &group);
+    Menus().GetMenuGroupName(group, &name);
+    if (std::strcmp(name, "Export Document") == 0) break;
+  }
+  sdk::UnicodeStringRef submenuText = nullptr, sendText = nullptr, settingsText = nullptr;
+  sdk::MenuItemHandle submenu = AddItem(message->pluginRef, "Export Document", "EmbroideyWindowGroup", "Embroidery", 0,
+                                       &submenuText);
+  Menus().AddMenuGroupAsSubMenu("EmbroideyWindowGroup", 1, submenu, &group);
+  Strings().Destroy(submenuText);
+  sdk::MenuItemHandle send = AddItem(message->pluginRef, "EmbroideyWindowGroup", "Send to Emb Application",
+                                    "Send to Emb Application", 16, &sendText);
+  Strings().Initialize("Export Settings", 0, &settingsText);
+  Strings().Destroy(sendText);
+  sdk::MenuItemData data{"EmbroideyWindowGroup", settingsText};
+  sdk::MenuItemHandle settings = nullptr;
+  Menus().AddMenuItem(message->pluginRef, "Export Settings", &data, 16, &settings);
+  Menus().UpdateMenuItemAutomatically(send, 1, 1048578, 0, 0, 0, 0, 0);
+  Strings().Destroy(settingsText);
+}
+
+void PlayEmpty(const char* action) {
+  sdk::ActionParamBlockRef block = nullptr;
+  Actions().NewParamBlock(&block);
+  Actions().PlayActionEvent(action, sdk::kActionDialogMode, block);
+  Actions().DisposeParamBlock(block);
+}
+
+void Send(sdk::SPBasicSuite* basic) {
+  const App* app = nullptr;
+  for (const App& a : kApps)
+    if (a.bit == gApp) app = &a;
+  char folder[256], target[300], command[640];
+  if (app == nullptr || !ReadAppPath(app->key, folder)) return;
+  std::snprintf(target, sizeof target, "%s\\Images\\ai_export.emf", folder);
+  std::snprintf(command, sizeof command, "\"%s%s\" \"%s\"%s%s", folder, app->program, target,
+                gOptimise ? " -opt" : "", gExportType == 1 ? " -direct" : gExportType == 2 ? " -wizard" : "");
+  if (platform::FileExists(target) && !platform::FileIsReadWrite(target)) platform::ClearReadOnly(target);
+
+  const void* suite = nullptr;
+  const char* formatName = nullptr;
+  basic->AcquireSuite(sdk::FileFormatSuite::kName, sdk::FileFormatSuite::kVersion, &suite);
+  const auto& formats = *static_cast<const sdk::FileFormatSuite*>(suite);
+  std::int32_t count = 0;
+  formats.CountFileFormats(&count);
+  for (std::int32_t i = 0; i < count; ++i) {
+    sdk::FileFormatHandle format = nullptr;
+    char extension[sdk::kExtensionBufferSize];
+    formats.GetNthFileFormat(i, &format);
+    formats.GetFileFormatExtension(format, extension);
+    if (std::strcmp(extension, "emf") == 0) {
+      formats.GetFileFormatName(format, &formatName);
+      break;
+    }
+  }
+  char name[256];
+  std::strcpy(name, formatName);
+  basic->ReleaseSuite(sdk::FileFormatSuite::kName, sdk::FileFormatSuite::kVersion);
+
+  sdk::DocumentHandle document = nullptr;
+  sdk::UnicodeStringRef targetText = nullptr, title = nullptr, full = nullptr;
+  Document().GetDocument(&document);
+  Strings().Initialize(target, 0, &targetText);
+  Document().GetDocument(&document);
+  sdk::ArtSetHandle set = nullptr;
+  ArtSets().NewArtSet(&set);
+  ArtSets().SelectedArtSet(set);
+  ArtSets().CountArtSet(set, &count);
+  ArtSets().DisposeArtSet(&set);
+  PlayEmpty("adobe_copy");
+
+  sdk::ActionParamBlockRef block = nullptr;
+  Actions().NewParamBlock(&block);
+  Strings().Initialize("MyDocument", 0, &title);
+  Actions().SetUnicodeString(block, Key("name"), title);
+  Actions().SetInteger(block, Key("colr"), 1);
+  Actions().SetReal(block, Key("wdth"), 612);
+  Actions().SetReal(block, Key("heit"), 792);
+  Actions().SetInteger(block, Key("rulr"), 1);
+  Actions().SetInteger(block, Key("rast"), 72);
+  Actions().SetInteger(block, Key("pxpr"), 32);
+  Actions().PlayActionEvent("adobe_newDocument", sdk::kActionDialogMode, block);
+  Strings().Destroy(title);
+  Actions().DisposeParamBlock(block);
+  sdk::DocumentHandle temporary = nullptr;
+  DocumentList().GetNthDocument(&temporary, 0);
+  DocumentList().Activate(temporary, 1);
+  PlayEmpty("adobe_paste");
+
+  sdk::FilePathRef path = nullptr;
+  const unsigned char parm[4] = {};
+  Actions().NewParamBlock(&block);
+  FilePaths().NewFromText(targetText, 1, &path);
+  Actions().SetRawData(block, Key("parm"), sizeof parm, parm);
+  FilePaths().GetFullPath(path, 0, &full);
+  Actions().SetUnicodeString(block, Key("name"), full);
+  Strings().Destroy(full);
+  Actions().SetString(block, Key("frmt"), name);
+  Actions().SetString(block, Key("extn"), "emf");
+  Actions().PlayActionEvent("adobe_exportDocument", sdk::kActionDialogMode, block);
+  FilePaths().Release(path);
+  Actions().DisposeParamBlock(block);
+  Document().SetDocumentModified(0);
+  DocumentList().Close(temporary);
+  Strings().Destroy(targetText);
+
+  if (platform::FileExists(target) && platform::FileIsReadWrite(target)) platform::StartProcess(command);
+}
+
 }  // namespace
 
 FW_EXPORT sdk::Err FWAPI PluginMain(const char* caller, const char* selector, void* raw) {
-  sdk::SPBasicSuite* basic = static_cast<sdk::HostMessage*>(raw)->basicSuite;
+  auto* message = static_cast<sdk::HostMessage*>(raw);
+  sdk::SPBasicSuite* basic = message->basicSuite;
   if (basic->IsEqual(caller, sdk::caller::kAccess)) return sdk::kNoErr;
 
   sdk::Err result = sdk::kNoErr;
   for (int i = 0; i < 22 && result == sdk::kNoErr; ++i)
     result = basic->AcquireSuite(kTable[i].name, kTable[i].version, &gSuites[i]);
-  if (result == sdk::kNoErr && !basic->IsEqual(caller, sdk::caller::kInterface) &&
-      basic->IsEqual(caller, sdk::caller::kMenu) && !basic->IsEqual(selector, sdk::selector::kGo)) {
-    basic->IsEqual(selector, sdk::selector::kUpdate);
+  if (result == sdk::kNoErr) {
+    if (basic->IsEqual(caller, sdk::caller::kInterface)) {
+      if (basic->IsEqual(selector, sdk::selector::kStartup)) {
+        Startup(basic, message);
+      } else if (!basic->IsEqual(selector, sdk::selector::kAbout) &&
+                 basic->IsEqual(selector, sdk::selector::kShutdown)) {
+        basic->FreeBlock(gBlock);
+      }
+    } else if (basic->IsEqual(caller, sdk::caller::kMenu)) {
+      if (basic->IsEqual(selector, sdk::selector::kGo)) Send(basic);
+      else basic->IsEqual(selector, sdk::selector::kUpdate);
+    }
   }
   for (int i = 0; i < 22; ++i) {
     if (basic->ReleaseSuite(kTable[i].name, kTable[i].version) != sdk::kNoErr) break;

@@ -1,9 +1,12 @@
-// Instruction counts: runs one case N times under callgrind with collection
-// switched on only around the measured work, so set-up and tear-down of each
-// run are not counted. Outside valgrind the requests do nothing.
+// Instruction counts: runs one case RUNS times for the plug-in and RUNS times
+// for the floor, alternately, in this one process, under callgrind with
+// collection on only around the measured message, so that the set-up and
+// tear-down of each run are not counted. Outside valgrind the requests do
+// nothing. bench/report.py separates the modules' own instructions from the
+// host's in the call graph.
 //
-//   valgrind --tool=callgrind --collect-atstart=no fenwarp_icount CASE N
-//   fenwarp_icount --calls SELECTED     host calls of one send, by operation
+//   valgrind --tool=callgrind --collect-atstart=no fenwarp_icount CASE RUNS
+//   fenwarp_icount --calls SELECTED [MODULE]   host calls of one send, by operation
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,11 +16,11 @@
 #include "bench/cases.h"
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--calls") {
-    // The host calls of one send by operation, then their total.
+  if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--calls") {
     fwbench::Environment env;
+    std::string module = argc == 4 ? argv[3] : fwbench::Environment::ModulePath();
     int total = 0;
-    for (const auto& [op, n] : fwbench::HostCallsOfOneSend(env, std::atoi(argv[2]))) {
+    for (const auto& [op, n] : fwbench::HostCallsOfOneSend(env, module, std::atoi(argv[2]))) {
       std::printf("%s\t%d\n", op.c_str(), n);
       total += n;
     }
@@ -25,30 +28,29 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s CASE RUNS\ncases:", argv[0]);
-    for (const auto& c : fwbench::Cases()) std::fprintf(stderr, " %s", c.name.c_str());
-    std::fprintf(stderr, "\n");
+    std::fprintf(stderr, "usage: %s CASE RUNS (update, first-start, start, send/N) | --calls N [MODULE]\n", argv[0]);
     return 2;
   }
-  const fwbench::CaseInfo* info = fwbench::FindCase(argv[1]);
-  if (info == nullptr) return std::fprintf(stderr, "no case %s\n", argv[1]), 2;
   long runs = std::strtol(argv[2], nullptr, 10);
   if (runs < 1) return std::fprintf(stderr, "RUNS must be at least 1\n"), 2;
 
   fwbench::Environment env;
-  std::unique_ptr<fwbench::Case> c = info->make(env);
-  // One run first, uncounted: lazy binding and first-use allocations of the
-  // host would otherwise be charged to the case.
-  c->Prepare();
-  c->Once();
-  c->Finish();
-  for (long i = 0; i < runs; ++i) {
-    c->Prepare();
-    CALLGRIND_TOGGLE_COLLECT;
-    c->Once();
-    CALLGRIND_TOGGLE_COLLECT;
-    c->Finish();
+  std::unique_ptr<fwbench::Case> cases[] = {
+      fwbench::MakeCase(argv[1], env, fwbench::Environment::ModulePath()),
+      fwbench::MakeCase(argv[1], env, fwbench::Environment::FloorPath()),
+  };
+  if (!cases[0]) return std::fprintf(stderr, "no case %s\n", argv[1]), 2;
+  // One run of each first, uncounted: lazy binding and first-use allocations
+  // of the host would otherwise be charged to whichever ran first.
+  for (long i = -1; i < runs; ++i) {
+    for (auto& c : cases) {
+      c->Prepare();
+      if (i >= 0) CALLGRIND_TOGGLE_COLLECT;
+      c->Once();
+      if (i >= 0) CALLGRIND_TOGGLE_COLLECT;
+      c->Finish();
+    }
   }
-  std::printf("%s %ld\n", info->name.c_str(), runs);
+  std::printf("%s %ld\n", argv[1], runs);
   return 0;
 }

@@ -1,5 +1,6 @@
 // What the measured cases run in: the installed applications, the settings
-// file, and one host session with the module (or the floor) loaded.
+// file, and one host session with a module loaded. Builds on Linux and
+// Windows alike.
 #pragma once
 
 #include <memory>
@@ -12,18 +13,27 @@
 
 namespace fwbench {
 
-// For the whole run: four embroidery applications in the registry and a
-// settings file that names the second one. Also keeps both modules mapped, so
-// a session's load is a reference count rather than a fresh dlopen.
+// For the whole run: four embroidery applications (the stand-in application
+// under each program name) in the registry and a settings file that names
+// the second one. With `keepLoaded` it also keeps the plug-in and the floor
+// mapped, so a session's load is a reference count rather than a fresh load.
 class Environment {
  public:
-  Environment();
+  explicit Environment(bool keepLoaded = true);
   ~Environment();
   const std::string& settingsFolder() const { return folder_; }
-  // The hand-over file of the selected application (the second one).
+  std::string SettingsFile() const;
+  // Writes the settings file as a normal start finds it; RemoveSettingsFile
+  // sets up a first start.
+  void WriteSettingsFile() const;
+  void RemoveSettingsFile() const;
+  // The hand-over file and the program of the selected application (the second one).
   std::string TargetFile() const;
+  std::string TargetProgram() const;
+  // The plug-in (FENWARP_MODULE overrides), the floor and the empty module.
   static std::string ModulePath();
   static std::string FloorPath();
+  static std::string EmptyPath();
 
  private:
   host::ScopedRegistry registry_;
@@ -44,7 +54,7 @@ class Session {
   host::Host host;
   host::Player player{host};
 
-  // Start-up; afterwards `sendItem` is the plug-in's send item (null for the floor).
+  // Start-up; afterwards `sendItem` is the send item the module added.
   sdk::Err Startup();
   sdk::Err Shutdown() { return player.Send("SP Interface", "Shutdown"); }
   // What the host sends before it shows the submenu: the cheapest routed message.
@@ -58,8 +68,8 @@ class Session {
 // that went wrong would be a false figure.
 void Require(bool ok, const std::string& what);
 
-// Waits for the applications the module started; a host process reaps its
-// children, and a long run must not pile them up.
+// Waits for the applications the module started (Linux; on Windows the
+// stand-in ends by itself): a long run must not pile them up.
 void ReapStartedApplications();
 
 }  // namespace fwbench

@@ -1,67 +1,79 @@
 #!/usr/bin/env bash
-# Builds the bench (native, optimised as the product is), runs the timing and
-# the instruction counts of every case, counts a send's host calls, sizes the
-# module of both builds and prints the tables of docs/performance.md.
+# Builds the bench and prints the tables of docs/performance.md: the module's
+# own instructions per message against the floor (fails when a ratio passes
+# 1.2), the host calls of a send, the send's time and memory per object on
+# the Linux and the Windows build, start-up under Wine against the empty
+# module, and the size of the Windows module.
 #
-#   scripts/bench.sh            everything (builds the win32 module if needed)
-#   scripts/bench.sh --quick    shorter runs, no win32 module
+#   scripts/bench.sh            everything (about six minutes)
+#   scripts/bench.sh --quick    fewer runs, no send of 1 000 000 objects
+#
+# FENWARP_MODULE=FILE measures another Linux module in place of the one built
+# here; BENCH_WINDOWS_PRESET (default win32) names the Windows build. The
+# Windows runs use the registry of the Wine prefix: run no Windows tests
+# beside the bench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
+jobs=${BENCH_JOBS:-6}
+win=${BENCH_WINDOWS_PRESET:-win32}
 
-build=build/bench
-results=$build/results
-cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fenwarp_bench fenwarp_icount >/dev/null
+native=build/bench
+results=$native/results
+echo "bench: building" >&2
+cmake -S . -B "$native" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$native" -j"$jobs" --target fenwarp_icount fenwarp_timing >/dev/null
+cmake --preset "$win" >/dev/null
+cmake --build --preset "$win" -j"$jobs" --target Fenwarp fenwarp_timing >/dev/null
 rm -rf "$results"
 mkdir -p "$results"
 
-echo "bench: timing" >&2
-# Each case in a process of its own: what one case leaves in the heap (a send
-# of 100 000 objects, say) must not slow the next one down.
-reps=5 min=0.5
-[ $quick = 1 ] && reps=1 min=0.1
-for name in message/module message/floor startup send/1 send/1000 send/100000; do
-  "$build/bench/fenwarp_bench" --benchmark_filter="^$name\$" --benchmark_repetitions=$reps \
-    --benchmark_min_time=$min --benchmark_report_aggregates_only=true \
-    --benchmark_out="$results/time.${name//\//_}.json" --benchmark_out_format=json >>"$results/time.txt"
-done
-
-echo "bench: instruction counts" >&2
-# case and how many measured runs; the counts are per run.
+echo "bench: instruction counts (callgrind)" >&2
+# Case and measured runs of each module; every case is one process in which
+# the plug-in and the floor take turns.
 while read -r name runs; do
   [ $quick = 1 ] && runs=$(( (runs + 9) / 10 ))
   out="$results/cg.${name//\//_}"
-  valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out" \
-    "$build/bench/fenwarp_icount" "$name" "$runs" >/dev/null 2>"$out.log"
   echo "$runs" >"$out.runs"
+  valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out" \
+    "$native/bench/fenwarp_icount" "$name" "$runs" >/dev/null 2>"$out.log" &
 done <<'CASES'
-message/module 2000
-message/floor 2000
-startup 100
-send/1 50
-send/1000 20
-send/100000 3
+update 1000
+first-start 100
+start 100
+send/1 20
+send/1000 5
 CASES
+wait
 
+sizes="1 1000 100000 1000000"
+[ $quick = 1 ] && sizes="1 1000 100000"
 echo "bench: host calls per send" >&2
-for n in 1 1000 100000; do "$build/bench/fenwarp_icount" --calls "$n" >"$results/calls.$n"; done
+for n in $sizes; do "$native/bench/fenwarp_icount" --calls "$n" >"$results/calls.$n"; done
 
-cp "$build/module/Fenwarp.aip" "$results/module.native"
-if [ $quick = 0 ]; then
-  if [ ! -f build/win32/module/Fenwarp.aip ]; then
-    cmake --preset win32 >/dev/null
-    cmake --build --preset win32 --target Fenwarp >/dev/null
-  fi
-  cp build/win32/module/Fenwarp.aip "$results/module.win32"
-  i686-w64-mingw32-objdump -p build/win32/module/Fenwarp.aip |
-    awk '/DLL Name:/ { if (dll) print dll " (" n "):" names; dll = $3; n = 0; names = ""; next }
-         dll && /^\t[0-9a-f]+\t +[0-9]+ +[A-Za-z_]/ { n++; names = names " " $3 }
-         END { if (dll) print dll " (" n "):" names }' >"$results/imports.win32"
-  i686-w64-mingw32-objdump -p build/win32/module/Fenwarp.aip |
-    awk '/^\[Ordinal\/Name Pointer\] Table/ { on = 1; next } on && NF == 0 { on = 0 } on' >"$results/exports.win32"
-fi
+echo "bench: send time and memory" >&2
+# Each send in a process of its own (its peak memory is its own), the
+# plug-in and the floor in turn; the median of the repetitions is reported.
+for n in $sizes; do
+  reps=5
+  [ "$n" -ge 100000 ] && reps=3
+  [ "$n" -ge 1000000 ] && reps=1
+  [ $quick = 1 ] && reps=1
+  for ((k = 0; k < reps; k++)); do
+    "$native/bench/fenwarp_timing" send "$n" >"$results/time.native.$n.module.$k"
+    "$native/bench/fenwarp_timing" send "$n" "$native/bench/Floor.aip" >"$results/time.native.$n.floor.$k"
+    cmake/wine-run.sh "build/$win/bench/fenwarp_timing.exe" send "$n" >"$results/time.$win.$n.module.$k"
+    cmake/wine-run.sh "build/$win/bench/fenwarp_timing.exe" send "$n" "$PWD/build/$win/bench/Floor.aip" \
+      >"$results/time.$win.$n.floor.$k"
+  done
+done
 
-python3 bench/report.py "$results"
+echo "bench: start-up under Wine" >&2
+pairs=300
+[ $quick = 1 ] && pairs=50
+cmake/wine-run.sh "build/$win/bench/fenwarp_timing.exe" startup "$pairs" >"$results/startup.$win"
+
+cp "build/$win/module/Fenwarp.aip" "$results/module.$win"
+python3 bench/report.py "$results" "$win"

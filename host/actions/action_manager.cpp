@@ -224,7 +224,7 @@ Outcome NewDocument(Documents& docs, const Params& p) {
 
 Outcome SaveTo(Document& doc, const std::string& path, const std::string& writer) {
   std::string detail;
-  if (sdk::Err err = WriteDrawing(doc.ToSpec(), path, writer, &detail)) return Fail(err, detail);
+  if (sdk::Err err = WriteDrawing(doc, path, writer, &detail)) return Fail(err, detail);
   doc.filePath = path;
   doc.settings["writer"] = writer;
   doc.modified = false;
@@ -267,7 +267,7 @@ Outcome Perform(Documents& docs, bool emptyExports, const std::string& id, const
     if (writer == nullptr) return Fail(kParameterErr, "no 'frmt'");
     if (emptyExports) return WriteEmpty(*name, *writer);
     std::string detail;
-    if (sdk::Err err = WriteDrawing(current->ToSpec(), *name, *writer, &detail)) return Fail(err, detail);
+    if (sdk::Err err = WriteDrawing(*current, *name, *writer, &detail)) return Fail(err, detail);
     return Outcome{sdk::kNoErr, {{"wrote", detail}, {"path", *name}, {"document", HandleName(current)}}};
   }
   if (id == "adobe_closeDocument") {

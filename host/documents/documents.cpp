@@ -71,6 +71,11 @@ void Documents::AddArt(Document& doc, const std::vector<ArtSpec>& art, bool sele
   if (!art.empty()) doc.modified = true;
 }
 
+void Documents::Append(Document& doc, ArtSpec art) {
+  art_.push_back(Art{art.type, std::move(art.name), std::move(art.path), art.selected, &doc});
+  doc.art.push_back(&art_.back());
+}
+
 Document* Documents::FindDocument(const void* handle) const {
   for (const auto& d : documents_)
     if (d.get() == handle) return d->open ? d.get() : nullptr;

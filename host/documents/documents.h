@@ -87,6 +87,9 @@ class Documents : public Component {
 
   // Appends copies of `art` to `doc`; `select` replaces the selection with it.
   void AddArt(Document& doc, const std::vector<ArtSpec>& art, bool select);
+  // Adds one artwork to `doc` as described, its selection included, the way a
+  // run builds a large drawing: piece by piece, never holding a second copy.
+  void Append(Document& doc, ArtSpec art);
 
   // The clipboard: copies of the artwork last copied.
   std::vector<ArtSpec>& clipboard() { return clipboard_; }

@@ -25,7 +25,7 @@ bool IsEmfWriter(const std::string& formatName) {
   return f != nullptr && IsEmfExtension(f->extension);
 }
 
-sdk::Err WriteDrawing(const DocumentSpec& drawing, const std::string& modulePath, const std::string& formatName,
+sdk::Err WriteDrawing(const Document& drawing, const std::string& modulePath, const std::string& formatName,
                       std::string* detail) {
   const FileFormats::Format* format = Host::Current().Get<FileFormats>().FindByName(formatName);
   if (format == nullptr) {
@@ -34,9 +34,9 @@ sdk::Err WriteDrawing(const DocumentSpec& drawing, const std::string& modulePath
   }
   const std::string file = RealFilePath(modulePath);
   if (IsEmfExtension(format->extension)) {
-    std::vector<emf::PathArt> paths;
-    for (const ArtSpec& a : drawing.art)
-      if (a.type == sdk::art_type::kPath || a.type == sdk::art_type::kCompoundPath) paths.push_back(a.path);
+    std::vector<const emf::PathArt*> paths;
+    for (const Art* a : drawing.art)
+      if (a->type == sdk::art_type::kPath || a->type == sdk::art_type::kCompoundPath) paths.push_back(&a->path);
     std::string error;
     if (!emf::Write(file, paths, &error)) {
       *detail = "EMF writer: " + error;
@@ -45,7 +45,7 @@ sdk::Err WriteDrawing(const DocumentSpec& drawing, const std::string& modulePath
     *detail = "EMF, " + std::to_string(paths.size()) + " paths";
     return sdk::kNoErr;
   }
-  nlohmann::json j = ToJson(drawing);
+  nlohmann::json j = ToJson(drawing.ToSpec());
   j["writer"] = formatName;
   j["standIn"] = "Fenwarp substitute host";
   std::ofstream out(file, std::ios::binary | std::ios::trunc);

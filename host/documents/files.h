@@ -11,10 +11,11 @@
 
 namespace host {
 
-// Writes `art` to `modulePath` (the path as the module gives it) with the
-// writer named `formatName`: 0, kUnknownFormatErr or kFileErr. `detail` says
-// what was written or why not.
-sdk::Err WriteDrawing(const DocumentSpec& drawing, const std::string& modulePath, const std::string& formatName,
+// Writes the document's artwork to `modulePath` (the path as the module
+// gives it) with the writer named `formatName`: 0, kUnknownFormatErr or
+// kFileErr. `detail` says what was written or why not. The EMF writer draws
+// from the document itself, so a large drawing is never held twice.
+sdk::Err WriteDrawing(const Document& drawing, const std::string& modulePath, const std::string& formatName,
                       std::string* detail);
 
 // Reads a stand-in drawing from `modulePath`: 0, kFileErr or kNotADrawingErr.

@@ -56,6 +56,8 @@ struct Bounds {
 constexpr int kUnitsPerPoint = 100;
 constexpr double kMaxCoordinate = 1.0e6;
 bool Write(const std::string& path, const std::vector<PathArt>& art, std::string* error);
+// The same for art that lives elsewhere (a document's), which it does not copy.
+bool Write(const std::string& path, const std::vector<const PathArt*>& art, std::string* error);
 
 // What an EMF file holds, read back through GDI (Windows) or an independent
 // record parser (Linux).

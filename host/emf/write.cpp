@@ -68,9 +68,10 @@ std::vector<double> Extrema(double p0, double p1, double p2, double p3) {
 }
 
 // The tight box of what the art paints, strokes included.
-Box ArtBox(const std::vector<PathArt>& art) {
+Box ArtBox(const std::vector<const PathArt*>& art) {
   Box box;
-  for (const auto& a : art) {
+  for (const PathArt* each : art) {
+    const PathArt& a = *each;
     if (!Painted(a)) continue;
     Box own;
     own.Add(a.anchors.front().p.x, a.anchors.front().p.y);
@@ -90,9 +91,9 @@ Box ArtBox(const std::vector<PathArt>& art) {
 
 bool Usable(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
 
-bool CheckArt(const std::vector<PathArt>& art, std::string* error) {
+bool CheckArt(const std::vector<const PathArt*>& art, std::string* error) {
   for (std::size_t i = 0; i < art.size(); ++i) {
-    const auto& a = art[i];
+    const auto& a = *art[i];
     bool ok = !a.stroked || (Usable(a.strokeWidth) && a.strokeWidth >= 0);
     for (const auto& k : a.anchors)
       for (double v : {k.p.x, k.p.y, k.in.x, k.in.y, k.out.x, k.out.y}) ok = ok && Usable(v);
@@ -211,6 +212,13 @@ std::string LastError() {
 }  // namespace
 
 bool Write(const std::string& path, const std::vector<PathArt>& art, std::string* error) {
+  std::vector<const PathArt*> each;
+  each.reserve(art.size());
+  for (const PathArt& a : art) each.push_back(&a);
+  return Write(path, each, error);
+}
+
+bool Write(const std::string& path, const std::vector<const PathArt*>& art, std::string* error) {
   std::string ignored;
   if (!error) error = &ignored;
   if (!CheckArt(art, error)) return false;
@@ -236,8 +244,8 @@ bool Write(const std::string& path, const std::vector<PathArt>& art, std::string
   const double pxPerPointX = 25.4 / 72 * GetDeviceCaps(recorder.dc(), HORZRES) / GetDeviceCaps(recorder.dc(), HORZSIZE);
   const double pxPerPointY = 25.4 / 72 * GetDeviceCaps(recorder.dc(), VERTRES) / GetDeviceCaps(recorder.dc(), VERTSIZE);
   for (std::size_t i = 0; ok && i < art.size(); ++i) {
-    if (!Painted(art[i])) continue;
-    ok = DrawPath(recorder.dc(), art[i]);
+    if (!Painted(*art[i])) continue;
+    ok = DrawPath(recorder.dc(), *art[i]);
     if (!ok) *error = "GDI refused to record art " + std::to_string(i) + LastError();
   }
   if (!recorder.Finish() && ok) {

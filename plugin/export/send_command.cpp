@@ -62,7 +62,10 @@ struct HandOver {
 HandOver MakeHandOver(const char* appFolder, const TargetApp& app, const PluginGlobals& settings) {
   HandOver handOver;
   handOver.targetPath = std::string(appFolder) + kImagesFile;
-  handOver.commandLine = "\"" + std::string(appFolder) + app.executable + "\" \"" + handOver.targetPath + "\"";
+  // Built in place: the line is made once per send, with one allocation.
+  handOver.commandLine.reserve(kCommandLineSize);
+  handOver.commandLine.append("\"").append(appFolder).append(app.executable).append("\" \"")
+      .append(handOver.targetPath).append("\"");
   if (settings.optimiseCurves) handOver.commandLine += " -opt";
   if (settings.exportType == 1) handOver.commandLine += " -direct";
   if (settings.exportType == 2) handOver.commandLine += " -wizard";

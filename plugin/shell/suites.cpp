@@ -41,14 +41,9 @@ std::int16_t suiteNesting = 0;
 namespace {
 
 template <auto& pointer>
-const void** SlotOf() {
-  return reinterpret_cast<const void**>(&pointer);
-}
-
-template <auto& pointer>
 constexpr SuiteImport Row() {
   using Suite = std::remove_const_t<std::remove_pointer_t<std::remove_reference_t<decltype(pointer)>>>;
-  return SuiteImport{Suite::kName, Suite::kVersion, &SlotOf<pointer>};
+  return SuiteImport{Suite::kName, Suite::kVersion, &pointer};
 }
 
 // The SDK string and path classes reach the host through their own pointers;
@@ -76,7 +71,7 @@ sdk::Err AcquireHostSuites(sdk::SPBasicSuite* basic) noexcept {
   if (suiteNesting == 0) {
     for (const SuiteImport& row : suiteImports) {
       if (row.slot == nullptr) continue;
-      result = basic->AcquireSuite(row.suiteName, row.suiteVersion, row.slot());
+      result = basic->AcquireSuite(row.suiteName, row.suiteVersion, row.Slot());
       if (result != sdk::kNoErr) {
         if (AllHeld(sADMBasic)) {
           char text[256];
@@ -100,7 +95,7 @@ sdk::Err ReleaseHostSuites(sdk::SPBasicSuite* basic) noexcept {
       if (row.slot == nullptr) continue;
       result = basic->ReleaseSuite(row.suiteName, row.suiteVersion);
       if (result != sdk::kNoErr) break;
-      *row.slot() = nullptr;
+      *row.Slot() = nullptr;
     }
     SyncWrapperSuites();
   }

@@ -63,9 +63,10 @@ struct SuiteImport {
   const char* suiteName;
   std::int32_t suiteVersion;
   // The address of the module-level pointer the acquired suite goes into; a
-  // row without one is skipped. A function, because an address taken as
-  // `const void**` cannot be part of constant data.
-  const void** (*slot)();
+  // row without one is skipped. Held as `void*`, the one pointer type an
+  // address converts to inside constant data; Slot() gives it its use type.
+  void* slot;
+  const void** Slot() const { return static_cast<const void**>(slot); }
 };
 
 constexpr int kSuiteImportCount = 22;

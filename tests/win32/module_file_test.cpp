@@ -370,4 +370,15 @@ TEST(ModuleFile, ErrorListExplainsEveryCodeTheModuleReturns) {
   EXPECT_EQ(pairs.back().first, "CANT") << "the last message is the one for any failure";
 }
 
+// The module's size, held under a limit so that growth shows up in review.
+// The limit leaves room above today's file (about 206 KiB); raise it only
+// for a reason that belongs in the commit that raises it.
+constexpr std::streamoff kModuleSizeLimit = 224 * 1024;
+
+TEST(ModuleFile, StaysUnderItsSizeLimit) {
+  std::ifstream in(ModulePath(), std::ios::binary | std::ios::ate);
+  ASSERT_TRUE(in);
+  EXPECT_LE(static_cast<std::streamoff>(in.tellg()), kModuleSizeLimit);
+}
+
 }  // namespace
