@@ -4,10 +4,12 @@
 // host calls do not grow with the selection.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/cases.h"
@@ -36,7 +38,10 @@ struct Outcome {
 
 Outcome RunOnce(const std::string& name, const std::string& module) {
   Outcome run;
-  std::filesystem::remove(host::ReceiptPath(Env().TargetProgram()));
+  // Each start of the application leaves a receipt of its own: the run's is
+  // the one beyond those already there.
+  std::vector<nlohmann::json> earlier;
+  host::ReadReceipts(Env().TargetProgram(), &earlier, nullptr);
   std::unique_ptr<Case> c = MakeCase(name, Env(), module, true);
   c->Prepare();
   const auto& records = c->session().host.transcript().Records();
@@ -45,10 +50,14 @@ Outcome RunOnce(const std::string& name, const std::string& module) {
   for (std::size_t i = from; i < records.size(); ++i)
     if (records[i].kind == "call") run.calls.push_back(records[i].suite + ":" + records[i].op + " " + records[i].args.dump());
   run.settings = Slurp(Env().SettingsFile());
-  nlohmann::json receipt;
-  std::string error;
-  if (name.rfind("send/", 0) == 0 && host::WaitForReceipt(Env().TargetProgram(), 10000, &receipt, &error))
-    run.commandLine = receipt.value("commandLine", "");
+  if (name.rfind("send/", 0) == 0) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<nlohmann::json> all;
+    while (host::ReadReceipts(Env().TargetProgram(), &all, nullptr) && all.size() <= earlier.size() &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (all.size() > earlier.size()) run.commandLine = host::ReceiptCommandLine(all.back());
+  }
   EXPECT_TRUE(c->session().host.misuses().empty()) << module << ": " << c->session().host.misuses()[0];
   c->Finish();
   return run;

@@ -256,10 +256,10 @@ void Send(sdk::SPBasicSuite* basic) {
   Actions().SetString(block, Key("frmt"), name);
   Actions().SetString(block, Key("extn"), "emf");
   Actions().PlayActionEvent("adobe_exportDocument", sdk::kActionDialogMode, block);
-  FilePaths().Release(path);
-  Actions().DisposeParamBlock(block);
   Document().SetDocumentModified(0);
   DocumentList().Close(temporary);
+  FilePaths().Release(path);
+  Actions().DisposeParamBlock(block);
   Strings().Destroy(targetText);
 
   if (platform::FileExists(target) && platform::FileIsReadWrite(target)) platform::StartProcess(command);
