@@ -1,6 +1,7 @@
 #include "plugin/shell/suites.h"
 
 #include <cstdio>
+#include <type_traits>
 
 namespace sdk::wrapper_suites {
 const UnicodeStringSuite* unicodeString = nullptr;
@@ -39,9 +40,15 @@ std::int16_t suiteNesting = 0;
 
 namespace {
 
-template <typename Suite>
-SuiteImport Row(const Suite*& slot) {
-  return SuiteImport{Suite::kName, Suite::kVersion, reinterpret_cast<const void**>(&slot)};
+template <auto& pointer>
+const void** SlotOf() {
+  return reinterpret_cast<const void**>(&pointer);
+}
+
+template <auto& pointer>
+constexpr SuiteImport Row() {
+  using Suite = std::remove_const_t<std::remove_pointer_t<std::remove_reference_t<decltype(pointer)>>>;
+  return SuiteImport{Suite::kName, Suite::kVersion, &SlotOf<pointer>};
 }
 
 // The SDK string and path classes reach the host through their own pointers;
@@ -55,13 +62,13 @@ void SyncWrapperSuites() {
 }  // namespace
 
 // The order is the order of acquisition and of release.
-const SuiteImport suiteImports[kSuiteImportCount] = {
-    Row(sBlocks),         Row(sMdMemory),      Row(sAccess),       Row(sFixedMath),
-    Row(sArt),            Row(sUser),          Row(sUndo),         Row(sUnicodeString),
-    Row(sArtSet),         Row(sDocumentList),  Row(sDocument),     Row(sMatchingArt),
-    Row(sFilePath),       Row(sFolders),       Row(sMenu),         Row(sActionManager),
-    Row(sADMBasic),       Row(sADMDialog),     Row(sADMItem),      Row(sADMIcon),
-    Row(sADMList),        Row(sADMEntry),
+constexpr SuiteImport suiteImports[kSuiteImportCount] = {
+    Row<sBlocks>(),       Row<sMdMemory>(),     Row<sAccess>(),      Row<sFixedMath>(),
+    Row<sArt>(),          Row<sUser>(),         Row<sUndo>(),        Row<sUnicodeString>(),
+    Row<sArtSet>(),       Row<sDocumentList>(), Row<sDocument>(),    Row<sMatchingArt>(),
+    Row<sFilePath>(),     Row<sFolders>(),      Row<sMenu>(),        Row<sActionManager>(),
+    Row<sADMBasic>(),     Row<sADMDialog>(),    Row<sADMItem>(),     Row<sADMIcon>(),
+    Row<sADMList>(),      Row<sADMEntry>(),
 };
 
 sdk::Err AcquireHostSuites(sdk::SPBasicSuite* basic) noexcept {
@@ -69,7 +76,7 @@ sdk::Err AcquireHostSuites(sdk::SPBasicSuite* basic) noexcept {
   if (suiteNesting == 0) {
     for (const SuiteImport& row : suiteImports) {
       if (row.slot == nullptr) continue;
-      result = basic->AcquireSuite(row.suiteName, row.suiteVersion, row.slot);
+      result = basic->AcquireSuite(row.suiteName, row.suiteVersion, row.slot());
       if (result != sdk::kNoErr) {
         if (sADMBasic != nullptr) {
           char text[256];
@@ -93,7 +100,7 @@ sdk::Err ReleaseHostSuites(sdk::SPBasicSuite* basic) noexcept {
       if (row.slot == nullptr) continue;
       result = basic->ReleaseSuite(row.suiteName, row.suiteVersion);
       if (result != sdk::kNoErr) break;
-      *row.slot = nullptr;
+      *row.slot() = nullptr;
     }
     SyncWrapperSuites();
   }

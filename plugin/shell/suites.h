@@ -42,11 +42,15 @@ extern const sdk::ADMIconSuite* sADMIcon;
 extern const sdk::ADMListSuite* sADMList;
 extern const sdk::ADMEntrySuite* sADMEntry;
 
-// One row of the suite table.
+// One row of the suite table. The table is constant data: nothing of the
+// module's runs when the library is loaded.
 struct SuiteImport {
   const char* suiteName;
   std::int32_t suiteVersion;
-  const void** slot;  // where the acquired suite goes; a row without one is skipped
+  // The address of the module-level pointer the acquired suite goes into; a
+  // row without one is skipped. A function, because an address taken as
+  // `const void**` cannot be part of constant data.
+  const void** (*slot)();
 };
 
 constexpr int kSuiteImportCount = 22;

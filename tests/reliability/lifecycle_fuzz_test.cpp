@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/documents/documents.h"
+#include "host/embroidery_apps.h"
 #include "host/menus.h"
 #include "host/sweep.h"
 #include "plugin/shell/globals.h"
@@ -71,7 +72,7 @@ host::RunOutcome PlaySequence(std::uint64_t seed, Sequence* log) {
   // the whole export and then fails to start it, without starting processes.
   fs::create_directories(sandbox / "Images");
   Rng rng(seed);
-  if (rng.Below(4) != 0) registry.SetString("Software\\Talvenor\\Pellinor 2.0", "AppPath", ModuleForm(sandbox.string()));
+  if (rng.Below(4) != 0) registry.SetString(host::EmbroideryAppByLabel("Pellinor 2.0")->registryKey, "AppPath", ModuleForm(sandbox.string()));
   if (rng.Below(2) != 0)
     WriteFile(SettingsFile(host), "[General]\r\nEmbAppType=4\r\nExportType=" + std::to_string(rng.Below(4)) +
                                       "\r\nOptimiseCurves=" + std::to_string(rng.Below(3)) + "\r\n");

@@ -1,9 +1,11 @@
 // Which applications count as installed, from registry values of every type
 // and size, and the target chosen from the stored value and what is installed.
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "host/embroidery_apps.h"
 #include "host/registry.h"
 #include "plugin/settings/settings.h"
 #include "plugin/settings/target_apps.h"
@@ -30,19 +32,17 @@ class DetectionTest : public InProcessTest {
   fenwarp::PluginGlobals globals{};
 };
 
-TEST(TargetAppsTable, RowsInOrderWithTheirBitsAndTexts) {
-  const fenwarp::TargetApp expected[] = {
-      {1, "Ryx 3", "Software\\Talvenor\\Ryx 3.0", "\\Ryx.exe"},
-      {2, "Dax 3", "Software\\Quenlar\\Quenlar Dax", "\\Dax.exe"},
-      {4, "Pellinor 2.0", "Software\\Talvenor\\Pellinor 2.0", "\\Pellinor2.exe"},
-      {8, "Dax Pyl", "Software\\Quenlar\\Quenlar Dax - Pyl", "\\DaxPyl.exe"},
-  };
+// The module's table and the host's catalogue name the same applications,
+// row for row: a new application is one row in each.
+TEST(TargetAppsTable, MatchesTheHostsCatalogueRowByRow) {
+  ASSERT_EQ(std::size(host::kEmbroideryApps), static_cast<std::size_t>(fenwarp::kTargetAppCount));
   for (int i = 0; i < fenwarp::kTargetAppCount; ++i) {
     const fenwarp::TargetApp& row = fenwarp::TargetApps[i];
-    EXPECT_EQ(row.bit, expected[i].bit);
-    EXPECT_STREQ(row.label, expected[i].label);
-    EXPECT_STREQ(row.registryKey, expected[i].registryKey);
-    EXPECT_STREQ(row.executable, expected[i].executable);
+    const host::EmbroideryApp& app = host::kEmbroideryApps[i];
+    EXPECT_EQ(row.bit, app.bit) << "row " << i;
+    EXPECT_STREQ(row.label, app.label) << "row " << i;
+    EXPECT_STREQ(row.registryKey, app.registryKey) << "row " << i;
+    EXPECT_EQ(std::string(row.executable), std::string("\\") + app.program) << "row " << i;
     EXPECT_EQ(fenwarp::TargetAppByBit(static_cast<std::int32_t>(row.bit)), &row);
   }
   for (std::int32_t notARow : {0, 3, 12, 16, -1}) EXPECT_EQ(fenwarp::TargetAppByBit(notARow), nullptr) << notARow;

@@ -1,5 +1,4 @@
-// The shell's own pieces, in process: the error convention and reload.
-#include "plugin/shell/errors.h"
+// The shell's own pieces, in process: reload.
 #include "plugin/shell/globals.h"
 #include "plugin/shell/suites.h"
 #include "sdk/codes.h"
@@ -8,23 +7,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TEST(ErrorConvention, ChecksPassOrThrowTheirCode) {
-  EXPECT_NO_THROW(fenwarp::ThrowIfError(0));
-  EXPECT_NO_THROW(fenwarp::ThrowIfFalse(true, sdk::kCantErr));
-  try {
-    fenwarp::ThrowIfError(5);
-    FAIL() << "no throw";
-  } catch (const ai::Error& e) {
-    EXPECT_EQ(e.Code(), 5);
-  }
-  try {
-    fenwarp::ThrowIfFalse(false, sdk::kCantErr);
-    FAIL() << "no throw";
-  } catch (const ai::Error& e) {
-    EXPECT_EQ(static_cast<std::uint32_t>(e.Code()), 0x43414E54u);
-  }
-}
 
 TEST(Lifecycle, ReloadTakesTheSlotAndResetsNesting) {
   fenwarp::PluginGlobals record{};

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "host/adm/dialog_manager.h"
+#include "host/embroidery_apps.h"
 #include "host/folders.h"
 #include "host/menus.h"
 #include "host/registry.h"
@@ -97,11 +98,9 @@ struct SettingsRun {
 // picks Pellinor 2.0 when listed, the wizard, switches curve optimisation
 // off and applies.
 SettingsRun SettingsScenario(bool windows, std::initializer_list<int> rows, const std::string& shots = FENWARP_SCREENSHOTS) {
-  static const char* const keys[] = {"Software\\Talvenor\\Ryx 3.0", "Software\\Quenlar\\Quenlar Dax",
-                                     "Software\\Talvenor\\Pellinor 2.0", "Software\\Quenlar\\Quenlar Dax - Pyl"};
   SettingsRun run;
   host::ScopedRegistry registry;
-  for (int row : rows) EXPECT_TRUE(registry.SetString(keys[row], "AppPath", "C:\\Apps\\" + std::to_string(row)));
+  for (int row : rows) EXPECT_TRUE(registry.SetString(host::kEmbroideryApps[row].registryKey, "AppPath", "C:\\Apps\\" + std::to_string(row)));
   host::Host h;
   host::Player p(h);
   EXPECT_TRUE(p.Load()) << p.error();
