@@ -68,9 +68,12 @@ bool ReadReceipt(const std::string& exePath, nlohmann::json* receipt, std::strin
 
 bool WaitForReceipt(const std::string& exePath, int timeoutMs, nlohmann::json* receipt, std::string* error) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  // The application renames a finished receipt into place, so one that
-  // exists is complete.
-  while (!fs::exists(ReceiptPath(exePath)) && std::chrono::steady_clock::now() < until)
+  // The application renames a finished receipt into place, so one that opens
+  // is complete. Under Wine the renamed file can be refused for a moment after
+  // its name appears (a sharing violation while the rename lets go of it):
+  // such a receipt is waited for like a missing one.
+  const std::string path = ReceiptPath(exePath);
+  while (!std::ifstream(path, std::ios::binary) && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   return ReadReceipt(exePath, receipt, error);
 }
