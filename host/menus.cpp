@@ -21,28 +21,49 @@ bool Menus::AddGroup(const std::string& name, const std::string& owner) {
   return true;
 }
 
+void Menus::RemovePlugin(sdk::PluginRef plugin) {
+  for (MenuItem& item : items_) {
+    if (item.removed || item.plugin != plugin) continue;
+    item.removed = true;
+    // Gone with its submenu; a submenu is the group of the item's name.
+    if (item.submenu != nullptr) {
+      auto* group = const_cast<MenuGroup*>(item.submenu);
+      group->removed = true;
+      for (MenuItem& inside : items_)
+        if (inside.group == group->name) inside.removed = true;
+    }
+  }
+}
+
+std::vector<const MenuGroup*> Menus::LiveGroups() const {
+  std::vector<const MenuGroup*> out;
+  for (const MenuGroup& g : groups_)
+    if (!g.removed) out.push_back(&g);
+  return out;
+}
+
 const MenuGroup* Menus::FindGroup(const std::string& name) const {
   for (const MenuGroup& g : groups_)
-    if (g.name == name) return &g;
+    if (!g.removed && g.name == name) return &g;
   return nullptr;
 }
 
 std::vector<const MenuItem*> Menus::ItemsOf(const std::string& group) const {
   std::vector<const MenuItem*> out;
   for (const MenuItem& item : items_)
-    if (item.group == group) out.push_back(&item);
+    if (!item.removed && item.group == group) out.push_back(&item);
   return out;
 }
 
 sdk::MenuItemHandle Menus::ItemByText(const std::string& text) const {
   for (const MenuItem& item : items_)
-    if (item.text == text) return reinterpret_cast<sdk::MenuItemHandle>(const_cast<MenuItem*>(&item));
+    if (!item.removed && item.text == text) return reinterpret_cast<sdk::MenuItemHandle>(const_cast<MenuItem*>(&item));
   return nullptr;
 }
 
 const MenuItem* Menus::Item(sdk::MenuItemHandle handle) const {
   for (const MenuItem& item : items_)
-    if (reinterpret_cast<const void*>(&item) == reinterpret_cast<const void*>(handle)) return &item;
+    if (!item.removed && reinterpret_cast<const void*>(&item) == reinterpret_cast<const void*>(handle)) return &item;
   return nullptr;
 }
 
@@ -50,7 +71,7 @@ MenuItem* Menus::MutableItem(sdk::MenuItemHandle handle) { return const_cast<Men
 
 MenuGroup* Menus::Group(sdk::MenuGroupHandle handle) {
   for (MenuGroup& g : groups_)
-    if (reinterpret_cast<const void*>(&g) == reinterpret_cast<const void*>(handle)) return &g;
+    if (!g.removed && reinterpret_cast<const void*>(&g) == reinterpret_cast<const void*>(handle)) return &g;
   return nullptr;
 }
 
@@ -131,7 +152,7 @@ sdk::Err FWAPI CountMenuGroups(std::int32_t* count) {
     call.Misuse("null out pointer");
     return call.Return(sdk::kCantErr);
   }
-  *count = static_cast<std::int32_t>(call.host().Get<Menus>().groups().size());
+  *count = static_cast<std::int32_t>(call.host().Get<Menus>().LiveGroups().size());
   return call.Return(sdk::kNoErr, {{"count", *count}});
 }
 
@@ -142,12 +163,12 @@ sdk::Err FWAPI GetNthMenuGroup(std::int32_t index, sdk::MenuGroupHandle* group) 
     call.Misuse("null out pointer");
     return call.Return(sdk::kCantErr);
   }
-  const auto& groups = call.host().Get<Menus>().groups();
+  const auto groups = call.host().Get<Menus>().LiveGroups();
   if (index < 0 || static_cast<std::size_t>(index) >= groups.size()) {
     call.Misuse("index out of range");
     return call.Return(kBadMenuIndexErr);
   }
-  *group = GroupHandle(&groups[static_cast<std::size_t>(index)]);
+  *group = GroupHandle(groups[static_cast<std::size_t>(index)]);
   return call.Return(sdk::kNoErr, {{"group", HandleName(*group)}});
 }
 

@@ -2,6 +2,15 @@
 // can carry a group as its submenu, and an item can be left to the host to
 // enable by itself. The group "Export Document" exists from the start.
 //
+// A plug-in's items live from the time it adds them until it is shut down:
+// then the host takes them away, with the groups made as their submenus and
+// whatever those hold, as a host does with the menus of a plug-in that is
+// done. Unloading the plug-in's code keeps them. A plug-in cannot remove an
+// item itself. Gone items and groups stay listed in items() and groups() (so
+// a run can tell what was added), marked `removed`; everything else, the
+// suite's operations included, sees only the live ones, and a gone item's
+// handle is no longer a host menu item.
+//
 // Tests and tools act as the user through ItemByText: it finds the handle the
 // module was given, which the caller then plays with Player::SendMenu("AI Go").
 #pragma once
@@ -30,6 +39,7 @@ struct MenuGroup {
   std::int32_t options = 0;
   const MenuItem* parentItem = nullptr;  // set when the group is an item's submenu
   std::string owner;                     // "host", "plug-in", or who a test says made it
+  bool removed = false;
 };
 
 struct MenuItem {
@@ -42,6 +52,7 @@ struct MenuItem {
   bool autoUpdate = false;
   std::int32_t updateAction = 0;
   std::array<std::int32_t, 6> updateMasks{};
+  bool removed = false;
 };
 
 class Menus : public Component {
@@ -52,8 +63,15 @@ class Menus : public Component {
   // Existing names are refused with false.
   bool AddGroup(const std::string& name, const std::string& owner = "another plug-in");
 
+  // The plug-in `plugin` is shut down: its items go, and the groups that are
+  // their submenus, with every item in those.
+  void RemovePlugin(sdk::PluginRef plugin);
+
+  // Every group and item ever made, gone ones included.
   const std::deque<MenuGroup>& groups() const { return groups_; }
   const std::deque<MenuItem>& items() const { return items_; }
+  // Live groups in the order they were made.
+  std::vector<const MenuGroup*> LiveGroups() const;
   const MenuGroup* FindGroup(const std::string& name) const;
   // Items of one group, in the order they were added.
   std::vector<const MenuItem*> ItemsOf(const std::string& group) const;

@@ -1,6 +1,9 @@
 #include "host/player.h"
 
+#include <cstring>
 #include <exception>
+
+#include "host/menus.h"
 
 #include "sdk/codes.h"
 
@@ -41,6 +44,9 @@ sdk::Err Player::Play(const char* caller, const char* selector, sdk::HostMessage
 
   globalsSlot_ = message->globalsSlot;
   host_.transcript().At(index).result = result;
+  // A plug-in that has been shut down keeps no menu items, whatever it answered.
+  if (std::strcmp(caller, sdk::caller::kInterface) == 0 && std::strcmp(selector, sdk::selector::kShutdown) == 0)
+    host_.Get<Menus>().RemovePlugin(host_.PluginRef());
   return result;
 }
 

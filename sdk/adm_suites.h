@@ -64,7 +64,7 @@ struct ADMItemSuite {
   void(FWAPI* Enable)(ADMItemRef item, bool enable);
   void(FWAPI* SetText)(ADMItemRef item, const char* text);
   void(FWAPI* SetBooleanValue)(ADMItemRef item, bool value);
-  // 1 for on.
+  // 1 for on, 0 for off; any other answer: the value could not be read.
   std::int32_t(FWAPI* GetBooleanValue)(ADMItemRef item);
 };
 

@@ -1,7 +1,7 @@
 // "ADM Dialog Suite", "ADM Item Suite", "ADM List Suite", "ADM Entry Suite":
 // the dialog manager's operations on dialogs, items, lists and entries. Calls
-// that answer a value can be made to fail by the run (null, 0 or false);
-// calls without an answer cannot fail.
+// that answer a value can be made to fail by the run (null, 0 or false; an
+// on/off value answers -1); calls without an answer cannot fail.
 #include <algorithm>
 
 #include "host/adm/dialog_manager.h"
@@ -14,6 +14,8 @@ constexpr const char* kDialog = sdk::ADMDialogSuite::kName;
 constexpr const char* kItem = sdk::ADMItemSuite::kName;
 constexpr const char* kList = sdk::ADMListSuite::kName;
 constexpr const char* kEntry = sdk::ADMEntrySuite::kName;
+
+constexpr std::int32_t kNoBooleanValue = -1;
 
 DialogManager& Manager(HostCall& call) { return call.host().Get<DialogManager>(); }
 
@@ -111,7 +113,8 @@ void FWAPI SetBooleanValue(sdk::ADMItemRef ref, bool value) {
 
 std::int32_t FWAPI GetBooleanValue(sdk::ADMItemRef ref) {
   HostCall call(kItem, "GetBooleanValue", {{"item", HandleName(ref)}});
-  if (call.fault()) return call.Return(0);
+  // Refused: neither on nor off, so that a refusal cannot pass for the user's "off".
+  if (call.fault()) return call.Return(kNoBooleanValue);
   AdmItem* item = Manager(call).LiveItem(call, ref);
   if (item == nullptr) return call.Return(0);
   if (!HasValue(*item)) {

@@ -18,11 +18,13 @@ sdk::Err RouteMenuMessage(const char* caller, const char* selector, sdk::HostMes
 
 sdk::Err OnMenuGo(sdk::MenuMessage* message) {
   // Handles are compared by value; names and texts play no part.
-  if (gGlobals == nullptr || message->menuItem == nullptr) return sdk::kNoErr;
-  if (message->menuItem == gGlobals->settingsMenuItem) {
-    ShowSettingsDialog(&message->d);  // its answer never reaches the host
-    return sdk::kNoErr;
-  }
+  if (message->menuItem == nullptr) return sdk::kNoErr;
+  // An item chosen while the module holds no record (the host lost it, or
+  // sends commands outside start-up and shut-down): no command can run, and
+  // the host is told so rather than answered as if one had.
+  if (gGlobals == nullptr) return sdk::kCantErr;
+  // The dialog answers 0 unless settings the user applied could not be saved.
+  if (message->menuItem == gGlobals->settingsMenuItem) return ShowSettingsDialog(&message->d);
   if (message->menuItem == gGlobals->sendMenuItem) return SendToEmbApplication(message);
   return sdk::kNoErr;
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 #include "sdk/abi.h"
 
@@ -24,10 +26,17 @@ void DetectInstalledApps();
 // the lowest installed bit.
 void ChooseTargetApp();
 
+// The settings file's name, "FenwarpSettings.ini", for texts that cannot name
+// its folder.
+extern const char* const kSettingsFileName;
+
 // The settings file's full name: the host's settings folder followed by
 // "\FenwarpSettings.ini". Answers 0, the host's code, or 'CANT' when the
 // name would not fit the buffer (a cut name would name another file).
-sdk::Err SettingsFilePath(char (&fileName)[kSettingsPathSize]);
+// `wholeName`, when given, receives the name however long it is, so that a
+// name too long for the buffer can still be shown; it stays empty when the
+// host gave no folder.
+sdk::Err SettingsFilePath(char (&fileName)[kSettingsPathSize], std::string* wholeName = nullptr);
 
 // Start-up: detection, then reading the file (or creating it with the
 // current values when missing), then ChooseTargetApp. A settings folder the
@@ -36,7 +45,8 @@ sdk::Err SettingsFilePath(char (&fileName)[kSettingsPathSize]);
 void LoadSettings();
 
 // Writes the three current values to `fileName`, making a read-only file
-// writable first. Write failures are not reported.
-void SaveSettings(const char* fileName);
+// writable first. Answers 0, or the system's error number of the first write
+// that failed (the writes after it are not tried).
+std::uint32_t SaveSettings(const char* fileName);
 
 }  // namespace fenwarp

@@ -1,5 +1,7 @@
 #include "plugin/settings/settings_dialog.h"
 
+#include <string>
+
 #include "plugin/resources/resource_ids.h"
 #include "plugin/settings/settings.h"
 #include "plugin/settings/target_apps.h"
@@ -13,6 +15,12 @@ namespace {
 
 constexpr const char* kDialogName = "FenwarpSettingsDialog";
 constexpr const char* kNothingInstalled = "Could not find an Embroidery Application!";
+// A save after Apply that failed. The choices are already in PluginGlobals and
+// stay there; the user is told so.
+constexpr const char* kNotSavedTo = "The settings could not be saved to ";
+constexpr const char* kNoFolder = "The settings could not be saved: the host gave no folder for ";
+constexpr const char* kNameTooLong = ": its full name is longer than 255 characters.";
+constexpr const char* kStayInEffect = " They stay in effect until the host quits.";
 
 // The user data of the list entries: each entry points at the 16-bit bit of
 // its row. Module storage, so it stays valid for as long as the dialog is open.
@@ -27,10 +35,23 @@ void SetOn(sdk::ADMDialogRef dialog, int itemId, bool on) {
   if (sdk::ADMItemRef item = sADMDialog->GetItem(dialog, itemId)) sADMItem->SetBooleanValue(item, on);
 }
 
-bool IsOn(sdk::ADMDialogRef dialog, int itemId) {
+enum class Read { Off, On, Refused };
+
+// A refused read (no item, or an answer that is neither on nor off) is not
+// taken as "off": the caller keeps what the setting had.
+Read ReadOn(sdk::ADMDialogRef dialog, int itemId) {
   sdk::ADMItemRef item = sADMDialog->GetItem(dialog, itemId);
-  return item != nullptr && sADMItem->GetBooleanValue(item) == 1;
+  if (item == nullptr) return Read::Refused;
+  switch (sADMItem->GetBooleanValue(item)) {
+    case 0: return Read::Off;
+    case 1: return Read::On;
+    default: return Read::Refused;
+  }
 }
+
+std::string Code(sdk::Err code) { return std::to_string(static_cast<int>(code)); }
+
+void Alert(const std::string& text) { sADMBasic->MessageAlert(text.c_str()); }
 
 bool SuitesHeld() {
   return gGlobals != nullptr && sADMDialog != nullptr && sADMItem != nullptr && sADMList != nullptr &&
@@ -58,19 +79,31 @@ void FillAppList(sdk::ADMListRef list) {
 }  // namespace
 
 sdk::Err ShowSettingsDialog(sdk::HostMessage* message) {
-  if (sADMDialog == nullptr) return sdk::kNoErr;
+  if (sADMDialog == nullptr || sADMBasic == nullptr) return sdk::kNoErr;
   std::int32_t closedBy = sADMDialog->Modal(message->pluginRef, kDialogName, IDD_SETTINGS, 0, InitSettingsDialog,
                                             nullptr, 0);
   // Anything but Apply writes nothing and puts nothing back.
   if (closedBy != IDC_SETTINGS_APPLY) return sdk::kNoErr;
-  try {
-    char fileName[kSettingsPathSize] = {0};
-    sdk::Err err = SettingsFilePath(fileName);
-    if (err != sdk::kNoErr) return err;
-    SaveSettings(fileName);
-  } catch (const ai::Error& e) {
-    // The folder's path could not be converted: nothing is written.
-    return e.Code();
+  // Shut down while the dialog was open: the settings are gone with the
+  // record, and no alert may say they stay in effect.
+  if (gGlobals == nullptr) return sdk::kCantErr;
+
+  // Settings the user applied but that cannot be kept are never lost in
+  // silence: the alert says where and why, and the code goes to the host.
+  char fileName[kSettingsPathSize] = {0};
+  std::string wholeName;
+  sdk::Err err = SettingsFilePath(fileName, &wholeName);
+  if (err != sdk::kNoErr) {
+    if (wholeName.empty())
+      Alert(kNoFolder + std::string(kSettingsFileName) + " (error " + Code(err) + ")." + kStayInEffect);
+    else
+      Alert(kNotSavedTo + wholeName + kNameTooLong + kStayInEffect);
+    return err;
+  }
+  err = static_cast<sdk::Err>(SaveSettings(fileName));
+  if (err != sdk::kNoErr) {
+    Alert(kNotSavedTo + std::string(fileName) + " (error " + Code(err) + ")." + kStayInEffect);
+    return err;
   }
   return sdk::kNoErr;
 }
@@ -103,13 +136,16 @@ void FWAPI OnSettingsDialogNotify(sdk::ADMDialogRef dialog, sdk::ADMNotifierRef)
         gGlobals->embAppType = *bit;  // sign-extended
     }
   }
-  if (IsOn(dialog, IDC_SETTINGS_VECTOR_ONLY))
+  // The first button on gives the type; with none read as on (all off, or
+  // the one that is on could not be read) the type stays.
+  if (ReadOn(dialog, IDC_SETTINGS_VECTOR_ONLY) == Read::On)
     gGlobals->exportType = 0;
-  else if (IsOn(dialog, IDC_SETTINGS_DIRECT))
+  else if (ReadOn(dialog, IDC_SETTINGS_DIRECT) == Read::On)
     gGlobals->exportType = 1;
-  else if (IsOn(dialog, IDC_SETTINGS_WIZARD))
+  else if (ReadOn(dialog, IDC_SETTINGS_WIZARD) == Read::On)
     gGlobals->exportType = 2;
-  gGlobals->optimiseCurves = IsOn(dialog, IDC_SETTINGS_OPTIMISE);
+  Read optimise = ReadOn(dialog, IDC_SETTINGS_OPTIMISE);
+  if (optimise != Read::Refused) gGlobals->optimiseCurves = optimise == Read::On;
 }
 
 }  // namespace fenwarp

@@ -10,9 +10,11 @@
 
 namespace fenwarp {
 
-// Runs the dialog; after Apply saves the three settings. Answers 0, or the
-// host's code when it gives no settings file name after Apply (nothing is
-// then written or shown). Cancel writes nothing and undoes nothing.
+// Runs the dialog; after Apply saves the three settings. Answers 0, or, when
+// they could not be saved after Apply, the host's code (no folder), 'CANT'
+// (a name longer than 255 characters) or the system's error of the write,
+// after an alert that names the file. Cancel writes nothing and undoes
+// nothing.
 sdk::Err ShowSettingsDialog(sdk::HostMessage* message);
 
 // Fills the controls from PluginGlobals; answers 0.

@@ -15,6 +15,8 @@ namespace fenwarp {
 namespace {
 
 constexpr const char* kFileName = "\\FenwarpSettings.ini";
+// The system's "invalid parameter": a save with no record or no file name.
+constexpr std::uint32_t kErrorInvalidParameter = 87;
 constexpr const char* kSection = "General";
 constexpr const char* kEmbAppTypeKey = "EmbAppType";
 constexpr const char* kExportTypeKey = "ExportType";
@@ -52,13 +54,13 @@ bool ReadNumber(const char* key, const char* fileName, std::int32_t* value) {
   return true;
 }
 
-void WriteNumber(const char* key, std::int32_t value, const char* fileName) {
+bool WriteNumber(const char* key, std::int32_t value, const char* fileName) {
   // Values the dialog can set fit in 4 characters. A larger one can only come
   // from a hand-edited file; it is written whole rather than cut to 4, so that
   // a save never turns one number into another.
   char text[12];  // "-2147483648" and its terminator
   std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-  platform::WriteProfileString(kSection, key, text, fileName);
+  return platform::WriteProfileString(kSection, key, text, fileName);
 }
 
 void MakeReadWrite(const char* fileName) {
@@ -67,7 +69,10 @@ void MakeReadWrite(const char* fileName) {
 
 }  // namespace
 
-sdk::Err SettingsFilePath(char (&fileName)[kSettingsPathSize]) {
+const char* const kSettingsFileName = kFileName + 1;
+
+sdk::Err SettingsFilePath(char (&fileName)[kSettingsPathSize], std::string* wholeName) {
+  if (wholeName != nullptr) wholeName->clear();
   try {
     std::memset(fileName, 0, sizeof fileName);
     ThrowIfFalse(sFolders != nullptr && sFolders->FindFolder != nullptr, sdk::kCantErr);
@@ -77,6 +82,7 @@ sdk::Err SettingsFilePath(char (&fileName)[kSettingsPathSize]) {
     ThrowIfError(err);
     ThrowIfFalse(!folder.empty(), sdk::kCantErr);
     std::string text = folder.GetFullPath(0).as_Platform(sdk::kPlatformEncoding);
+    if (wholeName != nullptr) *wholeName = text + kFileName;
     ThrowIfFalse(text.size() + std::strlen(kFileName) < sizeof fileName, sdk::kCantErr);
     std::memcpy(fileName, text.data(), text.size());
     std::strcat(fileName, kFileName);
@@ -102,17 +108,22 @@ void LoadSettings() {
     if (ReadNumber(kExportTypeKey, fileName, &value)) gGlobals->exportType = value;
     if (ReadNumber(kOptimiseCurvesKey, fileName, &value)) gGlobals->optimiseCurves = value == 1;
   } else {
+    // A file that cannot be made leaves the defaults in memory; Apply tells
+    // the user when it cannot save them either.
     SaveSettings(fileName);
   }
   ChooseTargetApp();
 }
 
-void SaveSettings(const char* fileName) {
-  if (gGlobals == nullptr || fileName == nullptr || fileName[0] == '\0') return;
+std::uint32_t SaveSettings(const char* fileName) {
+  if (gGlobals == nullptr || fileName == nullptr || fileName[0] == '\0') return kErrorInvalidParameter;
   MakeReadWrite(fileName);
-  WriteNumber(kEmbAppTypeKey, gGlobals->embAppType, fileName);
-  WriteNumber(kExportTypeKey, gGlobals->exportType, fileName);
-  WriteNumber(kOptimiseCurvesKey, gGlobals->optimiseCurves ? 1 : 0, fileName);
+  if (WriteNumber(kEmbAppTypeKey, gGlobals->embAppType, fileName) &&
+      WriteNumber(kExportTypeKey, gGlobals->exportType, fileName) &&
+      WriteNumber(kOptimiseCurvesKey, gGlobals->optimiseCurves ? 1 : 0, fileName))
+    return 0;
+  std::uint32_t error = platform::LastError();
+  return error != 0 ? error : kErrorInvalidParameter;
 }
 
 }  // namespace fenwarp

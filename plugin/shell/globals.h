@@ -21,6 +21,12 @@ struct PluginGlobals {
 // The globals pointer: null until start-up succeeds, and after shut-down.
 extern PluginGlobals* gGlobals;
 
+// Gives the record's block back to the host; the answer is not looked at.
+// In a source of its own, so that the deliberately broken builds that prove
+// the fault sweep and the ledger catch a bad release can put theirs in its
+// place (tests/faulty/).
+void ReleaseGlobalsBlock(sdk::SPBasicSuite* basic, PluginGlobals* record);
+
 // Lifecycle handlers. Each answers a 32-bit code, 0 for success.
 sdk::Err OnStartup(sdk::HostMessage* message);
 sdk::Err OnShutdown(sdk::HostMessage* message);

@@ -10,6 +10,9 @@ namespace fenwarp {
 PluginGlobals* gGlobals = nullptr;
 
 sdk::Err OnStartup(sdk::HostMessage* message) {
+  // A second start-up without a shut-down: the module is running already.
+  // A new record would lose the first, and the items would be added twice.
+  if (gGlobals != nullptr) return sdk::kNoErr;
   void* block = nullptr;
   sdk::Err err = message->basicSuite->AllocateBlock(sizeof(PluginGlobals), &block);
   if (err != sdk::kNoErr) return err;
@@ -35,12 +38,7 @@ sdk::Err OnStartup(sdk::HostMessage* message) {
 
 sdk::Err OnShutdown(sdk::HostMessage* message) {
   // Shut-down neither saves the settings nor removes the menu items.
-#if !defined(FENWARP_FAULTY_SKIP_RELEASE)  // faulty build (tests of the tests): the record is kept
-  if (gGlobals != nullptr) message->basicSuite->FreeBlock(gGlobals);
-#endif
-#if defined(FENWARP_FAULTY_DOUBLE_RELEASE)  // faulty build (tests of the tests): freed twice
-  if (gGlobals != nullptr) message->basicSuite->FreeBlock(gGlobals);
-#endif
+  if (gGlobals != nullptr) ReleaseGlobalsBlock(message->basicSuite, gGlobals);
   gGlobals = nullptr;
   message->globalsSlot = nullptr;
   return sdk::kNoErr;
@@ -52,6 +50,10 @@ sdk::Err OnUnload(sdk::HostMessage* message) {
 }
 
 sdk::Err OnReload(sdk::HostMessage* message) {
+  // A module that still holds its record was never unloaded (a reload
+  // without an unload): its record and its nesting count are still right,
+  // whatever the slot holds.
+  if (gGlobals != nullptr) return sdk::kNoErr;
   gGlobals = static_cast<PluginGlobals*>(message->globalsSlot);
   suiteNesting = 0;
   return sdk::kNoErr;

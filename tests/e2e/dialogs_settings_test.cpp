@@ -1,8 +1,11 @@
 // The "Export Settings" dialog as the user meets it: what it shows for the
 // settings in memory, what Apply writes and what Cancel leaves.
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "host/adm/dialog_manager.h"
@@ -17,6 +20,7 @@ namespace fwtest {
 namespace {
 
 using host::DialogAction;
+namespace fs = std::filesystem;
 
 const char* const kAppKeys[] = {"Software\\Talvenor\\Ryx 3.0", "Software\\Quenlar\\Quenlar Dax",
                                 "Software\\Talvenor\\Pellinor 2.0", "Software\\Quenlar\\Quenlar Dax - Pyl"};
@@ -143,18 +147,138 @@ TEST_F(SettingsDialogTest, NothingInstalledAlertsAndSwitchesTheListOff) {
   ShutdownClean();
 }
 
-TEST_F(SettingsDialogTest, ApplyWithoutASettingsFolderWritesNothingAndShowsNothing) {
+// The host shuts the plug-in down while its dialog is open: Apply has no
+// settings left to save and says nothing of keeping them.
+TEST_F(SettingsDialogTest, ApplyAfterAShutdownDuringTheDialogSavesNothing) {
   Start({0}, File(1, 0, 1));
   std::string before = ReadSettings();
-  host.faults().FailAlways("FindFolder", 77);
-  const host::ShownDialog& shown = Open({DialogAction::Radio(6), DialogAction::Push(1)});
-  EXPECT_EQ(shown.result, 1);
-  EXPECT_EQ(ReadSettings(), before);
+  host.AfterCall("ADM Dialog Suite:Modal", [this] { EXPECT_EQ(player.Send("SP Interface", "Shutdown"), 0); });
+  dialogs().Script(kDialog, {DialogAction::Radio(6), DialogAction::Push(1)});
+  EXPECT_EQ(player.SendMenu("AI Go", host.Get<host::Menus>().ItemByText("Export Settings")), sdk::kCantErr);
   EXPECT_TRUE(host.alerts().empty());
-  EXPECT_EQ(dialogs().LastShown("Error Dialog"), nullptr) << "the dialog's answer never reaches the host";
+  EXPECT_EQ(ReadSettings(), before);
+  EXPECT_EQ(host.ledger().CountAll(), 0u) << host.ledger().Summary();
+}
+
+// The dialog manager refuses the control reads of the notification procedure
+// (each one from the first read on): a value that could not be read keeps
+// what the setting had, so Apply writes back what the user left.
+class RefusedReadTest : public SettingsDialogTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RefusedReadTest, KeepsTheSettingsItCouldNotRead) {
+  Start({0, 2}, File(4, 1, 1));
+  // Only the notification procedure asks for the active entry: the reads
+  // after it are refused.
+  host.AfterCall("ADM List Suite:GetActiveEntry", [this] { host.faults().FailAlways(GetParam(), 1); });
+  const host::ShownDialog& shown = Open({DialogAction::Radio(4), DialogAction::Push(1)});
+  EXPECT_EQ(shown.result, 1);
+  EXPECT_EQ(ReadSettings(), File(4, 1, 1));
   host.faults().Clear();
+  fenwarp::PluginGlobals g = Globals();
+  EXPECT_EQ(g.exportType, 1);
+  EXPECT_TRUE(g.optimiseCurves);
   ShutdownClean();
 }
+
+INSTANTIATE_TEST_SUITE_P(EachRead, RefusedReadTest,
+                         ::testing::Values("ADM Dialog Suite:GetItem", "ADM Item Suite:GetBooleanValue"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           return name.substr(name.find(':') + 1);
+                         });
+
+// Apply when the settings cannot be kept: an alert names the file and why,
+// the command answers the failure's code (reported once more by the host's
+// error dialog), the choice stays in memory, and nothing else is written.
+struct UnsavedCase {
+  const char* name;
+  // Spoils the settings file or its folder after start-up; answers what the
+  // alert must say, with {file} for the file's name, or nothing when this
+  // system cannot make the case.
+  std::function<std::optional<std::string>(host::Host&)> spoil;
+  sdk::Err code;  // 0: any non-zero code, the same in the alert and the answer
+};
+
+const char* const kKept = " They stay in effect until the host quits.";
+
+class UnsavedTest : public SettingsDialogTest, public ::testing::WithParamInterface<UnsavedCase> {};
+
+TEST_P(UnsavedTest, AlertsNamesTheFileAndKeepsTheChoice) {
+  const UnsavedCase& c = GetParam();
+  Start({0}, File(1, 0, 1));
+  std::optional<std::string> spoiled = c.spoil(host);
+  if (!spoiled) GTEST_SKIP() << "this system cannot make the case";
+  std::string alert = *spoiled;
+  // The name as the module makes it: the host's folder, then its own part.
+  std::string file = host.Get<host::Folders>().settingsFolder() + "\\FenwarpSettings.ini";
+  dialogs().Script(kDialog, {DialogAction::Radio(6), DialogAction::Push(1)});
+  sdk::Err answer = player.SendMenu("AI Go", host.Get<host::Menus>().ItemByText("Export Settings"));
+  if (c.code != 0) {
+    EXPECT_EQ(answer, c.code);
+  }
+  EXPECT_NE(answer, 0);
+  for (std::size_t at = alert.find("{file}"); at != std::string::npos; at = alert.find("{file}"))
+    alert.replace(at, 6, file);
+  for (std::size_t at = alert.find("{code}"); at != std::string::npos; at = alert.find("{code}"))
+    alert.replace(at, 6, std::to_string(answer));
+  ASSERT_EQ(host.alerts().size(), 1u);
+  EXPECT_EQ(host.alerts()[0].text, alert + kKept);
+  const host::ShownDialog* report = dialogs().LastShown("Error Dialog");
+  ASSERT_NE(report, nullptr) << "the code reaches the host";
+  host.faults().Clear();
+  EXPECT_EQ(Globals().exportType, 1) << "the choice stays in memory";
+  ShutdownClean();
+}
+
+std::string SettingsFileOf(host::Host& h) { return h.Get<host::Folders>().SettingsFile("FenwarpSettings.ini"); }
+
+std::string NotSavedTo() { return "The settings could not be saved to {file} (error {code})."; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, UnsavedTest,
+    ::testing::Values(
+        UnsavedCase{"NoFolderFromTheHost",
+                    [](host::Host& h) -> std::optional<std::string> {
+                      h.faults().FailAlways("FindFolder", 77);
+                      return std::string("The settings could not be saved: the host gave no folder for "
+                                         "FenwarpSettings.ini (error 77).");
+                    },
+                    77},
+        UnsavedCase{"AFolderInPlaceOfTheFile",
+                    [](host::Host& h) -> std::optional<std::string> {
+                      fs::remove(SettingsFileOf(h));
+                      EXPECT_TRUE(fs::create_directory(SettingsFileOf(h)));
+                      return NotSavedTo();
+                    },
+                    5},
+        UnsavedCase{"TheFolderIsGone",
+                    [](host::Host& h) -> std::optional<std::string> {
+                      EXPECT_GT(fs::remove_all(h.Get<host::Folders>().settingsFolder()), 0u);
+                      return NotSavedTo();
+                    },
+                    3},
+        UnsavedCase{"ALinkLoop",
+                    [](host::Host& h) -> std::optional<std::string> {
+                      // A link to itself. Under Wine a Windows program cannot make one.
+                      fs::remove(SettingsFileOf(h));
+                      std::error_code ec;
+                      fs::create_symlink(fs::path(SettingsFileOf(h)).filename(), SettingsFileOf(h), ec);
+                      if (ec) return std::nullopt;
+                      return NotSavedTo();
+                    },
+                    0},
+        UnsavedCase{"ANameLongerThan255",
+                    [](host::Host& h) -> std::optional<std::string> {
+                      // The folder exists; the whole name would need 260 characters.
+                      std::string base = h.Get<host::Folders>().settingsFolder();
+                      std::string folder = (fs::path(base) / std::string(240 - base.size() - 1, 'd')).string();
+                      EXPECT_TRUE(fs::create_directory(folder));
+                      h.Get<host::Folders>().SetSettingsFolder(folder);
+                      return std::string(
+                          "The settings could not be saved to {file}: its full name is longer than 255 characters.");
+                    },
+                    sdk::kCantErr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace fwtest

@@ -12,6 +12,7 @@ namespace fwtest {
 namespace {
 
 constexpr const char* kGroup = "EmbroideyWindowGroup";
+const std::vector<std::string> kSub{"Embroidery"};
 
 class MenusTest : public ModuleTest {
  protected:
@@ -103,12 +104,68 @@ TEST_F(MenusTest, GoWithAnItemThatIsNeitherCommandRunsNothing) {
 }
 
 TEST_F(MenusTest, NothingIsLeftWithTheHostAfterStartupAndShutdown) {
+  ASSERT_TRUE(menus().AddGroup("Some Other Group"));
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   EXPECT_EQ(host.ledger().Count(host::ObjectKind::UnicodeString), 0u) << host.ledger().Summary();
+  std::size_t menuCalls = MenuCalls();
   ASSERT_EQ(player.Send("SP Interface", "Shutdown"), 0);
   EXPECT_EQ(host.ledger().CountAll(), 0u) << host.ledger().Summary();
-  // The items stay: shut-down does not take them back.
-  EXPECT_EQ(menus().items().size(), 3u);
+  EXPECT_EQ(MenuCalls(), menuCalls) << "shut-down takes nothing back itself";
+  // The host takes a shut-down plug-in's items, and the group it made, away.
+  EXPECT_TRUE(menus().ItemsOf("Export Document").empty());
+  EXPECT_EQ(menus().FindGroup(kGroup), nullptr);
+  EXPECT_EQ(menus().ItemByText("Send to Emb Application"), nullptr);
+  EXPECT_NE(menus().FindGroup("Some Other Group"), nullptr);
+  EXPECT_NE(menus().FindGroup("Export Document"), nullptr);
+}
+
+// Start-up again, after a shut-down or without one: one set of items, one
+// record, and the commands run.
+class RestartTest : public MenusTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RestartTest, LeavesOneSetOfItemsAndOneRecord) {
+  const bool shutDownBetween = GetParam();
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  if (shutDownBetween) {
+    ASSERT_EQ(player.Send("SP Interface", "Shutdown"), 0);
+  }
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  EXPECT_EQ(TextsOf("Export Document"), kSub);
+  ExpectCommandItems(kGroup);
+  EXPECT_EQ(host.ledger().Count(host::ObjectKind::MemoryBlock), 1u) << host.ledger().Summary();
+
+  host::DialogManager& dialogs = host.Get<host::DialogManager>();
+  EXPECT_EQ(player.SendMenu("AI Go", menus().ItemByText("Export Settings")), 0);
+  EXPECT_NE(dialogs.LastShown("FenwarpSettingsDialog"), nullptr) << "the item found is the live one";
+  ASSERT_EQ(player.Send("SP Interface", "Shutdown"), 0);
+  EXPECT_EQ(host.ledger().CountAll(), 0u) << host.ledger().Summary();
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterShutdownOrNot, RestartTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "AfterShutdown" : "WithoutShutdown"; });
+
+// The host loses the parked record: it reloads the module's code with a null
+// slot. The module can run no command then, and says so.
+TEST_F(MenusTest, CommandsAfterAReloadThatLostTheRecordFail) {
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  ASSERT_EQ(player.Unload(), 0);
+  std::string error;
+  ASSERT_TRUE(player.module().Load(player.module().path(), &error)) << error;
+  sdk::HostMessage lost{};
+  lost.pluginRef = host.PluginRef();
+  lost.basicSuite = host.BasicSuite();
+  ASSERT_EQ(player.module().entry()("SP Access", "Reload", &lost), 0);
+
+  for (const char* text : {"Send to Emb Application", "Export Settings"})
+    EXPECT_EQ(player.SendMenu("AI Go", menus().ItemByText(text)), sdk::kCantErr) << text;
+  EXPECT_EQ(host.Get<host::DialogManager>().shown().size(), 2u) << "each failure is reported";
+  EXPECT_EQ(player.SendMenu("AI Go", nullptr), 0) << "no item chosen, nothing to run";
+
+  // The host finds the record again: everything works as before.
+  ASSERT_EQ(player.Reload(), 0);
+  EXPECT_EQ(player.SendMenu("AI Go", menus().ItemByText("Export Settings")), 0);
+  ASSERT_EQ(player.Send("SP Interface", "Shutdown"), 0);
+  EXPECT_EQ(host.ledger().CountAll(), 0u) << host.ledger().Summary();
 }
 
 // Failing each menu call in turn: start-up ends with the code, and what was
@@ -140,7 +197,6 @@ TEST_P(MenuFaultTest, EndsStartupWithTheHostsCode) {
 }
 
 const std::vector<std::string> kNone;
-const std::vector<std::string> kSub{"Embroidery"};
 const std::vector<std::string> kSend{"Send to Emb Application"};
 const std::vector<std::string> kBoth{"Send to Emb Application", "Export Settings"};
 
