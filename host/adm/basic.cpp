@@ -26,8 +26,8 @@ sdk::Err FWAPI GetIndexString(sdk::PluginRef plugin, std::int32_t listId, std::i
     return call.Return(sdk::kCantErr);
   }
   buffer[0] = '\0';
-  const std::string* text = call.host().Get<StringLists>().Entry(listId, index);
-  if (text == nullptr) return call.Return(sdk::kCantErr, {{"found", false}});
+  std::optional<std::string> text = call.host().Get<StringLists>().Entry(listId, index);
+  if (!text) return call.Return(sdk::kCantErr, {{"found", false}});
   std::size_t n = std::min<std::size_t>(text->size(), static_cast<std::size_t>(maxLength) - 1);
   std::memcpy(buffer, text->data(), n);
   buffer[n] = '\0';

@@ -290,8 +290,8 @@ const std::map<std::string, long>& StyleNames() {
 
 class RcParser {
  public:
-  RcParser(std::vector<Token> tokens, std::map<std::string, long> defines)
-      : t_(std::move(tokens)), defines_(std::move(defines)) {}
+  RcParser(std::vector<Token> tokens, std::map<std::string, long> defines, std::map<std::string, std::string> texts)
+      : t_(std::move(tokens)), defines_(std::move(defines)), texts_(std::move(texts)) {}
 
   bool Parse(std::vector<DialogTemplate>* out, std::string* error) {
     while (Peek().kind != Token::End && ok_) {
@@ -376,6 +376,8 @@ class RcParser {
     else Next();
   }
   std::string String() {
+    if (Peek().kind == Token::Word)
+      if (auto it = texts_.find(Peek().text); it != texts_.end()) return Next(), it->second;
     if (Peek().kind != Token::Text) return Wrong("expected a text before '" + Peek().text + "'"), std::string();
     return Next().text;
   }
@@ -407,23 +409,28 @@ class RcParser {
   std::vector<Token> t_;
   std::size_t at_ = 0;
   std::map<std::string, long> defines_;
+  std::map<std::string, std::string> texts_;
   bool ok_ = true;
   std::string why_;
 };
 
-std::map<std::string, long> Defines(const std::string& header) {
-  std::map<std::string, long> defines;
+// The header's `#define NAME number` and `#define NAME "text"` lines.
+void Defines(const std::string& header, std::map<std::string, long>* numbers, std::map<std::string, std::string>* texts) {
   std::istringstream in(header);
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream words(line);
     std::string hash, name, value;
     if (!(words >> hash >> name >> value) || hash != "#define") continue;
+    if (value[0] == '"') {
+      std::vector<Token> t = Tokenize(line.substr(line.find('"')));
+      if (t.size() == 2 && t[0].kind == Token::Text) (*texts)[name] = t[0].text;
+      continue;
+    }
     char* end = nullptr;
     long v = std::strtol(value.c_str(), &end, 0);
-    if (end != value.c_str() && *end == '\0') defines[name] = v;
+    if (end != value.c_str() && *end == '\0') (*numbers)[name] = v;
   }
-  return defines;
 }
 
 }  // namespace
@@ -431,7 +438,10 @@ std::map<std::string, long> Defines(const std::string& header) {
 bool ParseRcDialogs(const std::string& rcText, const std::string& headerText, std::vector<DialogTemplate>* out,
                     std::string* error) {
   out->clear();
-  RcParser parser(Tokenize(rcText), Defines(headerText));
+  std::map<std::string, long> numbers;
+  std::map<std::string, std::string> texts;
+  Defines(headerText, &numbers, &texts);
+  RcParser parser(Tokenize(rcText), std::move(numbers), std::move(texts));
   return parser.Parse(out, error);
 }
 
@@ -468,6 +478,10 @@ bool LoadModuleTemplate(int id, DialogTemplate* out, std::string* error) {
 
 #else
 
+}  // namespace host
+#include "host/adm/embedded_resources.h"
+namespace host {
+
 namespace {
 bool ReadFile(const char* path, std::string* text) {
   std::ifstream in(path, std::ios::binary);
@@ -486,9 +500,10 @@ bool LoadModuleTemplate(int id, DialogTemplate* out, std::string* error) {
   if (!loaded) {
     loaded = true;
     std::string rc, header;
+    std::string version = EmbeddedText(kEmbeddedVersionHeader, kEmbeddedVersionHeaderSize);
     if (!ReadFile(FENWARP_DIALOGS_RC, &rc) || !ReadFile(FENWARP_RESOURCE_IDS, &header))
       loadError = std::string("cannot read ") + FENWARP_DIALOGS_RC;
-    else if (!ParseRcDialogs(rc, header, &templates, &loadError))
+    else if (!ParseRcDialogs(rc, header + "\n" + version, &templates, &loadError))
       templates.clear();
   }
   if (!loadError.empty()) return *error = loadError, false;

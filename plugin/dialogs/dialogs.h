@@ -12,8 +12,8 @@ namespace fenwarp {
 // Template ids and names of the plug-in's dialogs.
 constexpr std::int32_t kErrorDialogId = IDD_ERROR;
 constexpr std::int32_t kAboutDialogId = IDD_ABOUT;
-// The error-message list; the module ships none.
-constexpr std::int32_t kErrorStringListId = 16060;
+// The error-message list (plugin/resources/strings.rc).
+constexpr std::int32_t kErrorStringListId = IDS_ERROR_LIST;
 
 // User data of the "Plug-in Error" dialog.
 struct ErrorDialogData {

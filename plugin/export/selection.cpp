@@ -24,7 +24,11 @@ bool HasCurrentDocument() {
 }
 
 bool HasSelectedArt(std::int32_t artType) {
-  if (!HasCurrentDocument()) return false;
+  // A refused question is no answer: taken for "nothing open" it would have
+  // the send export the whole drawing in place of the selection.
+  sdk::DocumentHandle document = nullptr;
+  ThrowIfError(GetCurrentDocument(&document));
+  if (document == nullptr) return false;
   ArtSetHelper selection;
   selection.FillWithSelection();
   if (artType != -1) selection = selection.FilterByType(artType);

@@ -14,7 +14,8 @@ sdk::Err GetCurrentDocument(sdk::DocumentHandle* document);
 bool HasCurrentDocument();
 
 // True when the current document's selection holds artwork of `artType`
-// (-1: any type). Makes no art set when no document is open. An ai::Error of
+// (-1: any type). Makes no art set when no document is open. A refused
+// document query is thrown as ai::Error with the host's code; an ai::Error of
 // the art sets is not caught.
 bool HasSelectedArt(std::int32_t artType);
 

@@ -1,5 +1,6 @@
 #include "plugin/export/send_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,6 +22,11 @@ namespace {
 constexpr const char* kNotInstalledText = "Embroidery application is not installed in your computer!";
 constexpr const char* kExportFailedFormat = "Export to Embroidery failed with error: %d";
 constexpr const char* kFailureTailFormat = " returned with error: %d";
+constexpr const char* kQuoteInFolderText =
+    "The embroidery application's folder path contains a double quote (\"), which its command line cannot carry!";
+constexpr const char* kFolderTooLongFormat =
+    "The embroidery application's folder path is too long for the hand-over file: %d characters, at most %d "
+    "allowed!";
 constexpr const char* kImagesFile = "\\Images\\ai_export.emf";
 
 constexpr std::size_t kPathSize = 256;
@@ -45,7 +51,7 @@ bool ReadAppFolder(const TargetApp* app, char (&appFolder)[kPathSize]) {
   std::int32_t status = key.status();
   if (status == 0) {
     std::uint32_t size = kPathSize;
-    status = platform::QueryValue(key.get(), "AppPath", reinterpret_cast<unsigned char*>(appFolder), &size);
+    status = platform::QueryValue(key.get(), kAppPathValue, reinterpret_cast<unsigned char*>(appFolder), &size);
     if (size > kPathSize) status = -1;
   }
   // A value that fills every byte carries no terminator: it does not fit.
@@ -85,12 +91,24 @@ sdk::Err FindEmfFormat(const sdk::FileFormatSuite& formats, char (&name)[kPathSi
   return sdk::kNoErr;
 }
 
+// The longest folder whose hand-over path and command line both fit: the
+// folder is once in the path and twice in the line.
+std::size_t LongestFolder(std::size_t folderLength, std::size_t targetLength, std::size_t commandLength) {
+  std::size_t inPath = kPathSize - 1 - (targetLength - folderLength);
+  std::size_t restOfLine = commandLength - 2 * folderLength;
+  std::size_t inLine = restOfLine < kCommandLineSize ? (kCommandLineSize - 1 - restOfLine) / 2 : 0;
+  return std::min(inPath, inLine);
+}
+
 // Writes the document or its selection to `targetPath`. Answers 0, 'CANT'
-// for a failed export, or the code of a refused selection test.
+// for a failed export, or the code of a refused document query or selection
+// test.
 sdk::Err ExportTo(const char* targetPath, const char* formatName) {
   try {
     sdk::DocumentHandle document = nullptr;
-    GetCurrentDocument(&document);
+    // A refusal is not "nothing open": the earlier file handed over in its
+    // place would make the failure look like success.
+    ThrowIfError(GetCurrentDocument(&document));
     if (document == nullptr) return sdk::kNoErr;  // nothing open: an earlier file is handed over
     ai::UnicodeString path(targetPath, sdk::kPlatformEncoding);
     DocumentActions actions;
@@ -116,6 +134,13 @@ sdk::Err SendToEmbApplication(sdk::MenuMessage* message) {
     return sdk::kParmErr;
   }
 
+  // A quote would close the program's name early on the command line, and
+  // the rest of the folder would name another program to start.
+  if (std::strchr(appFolder, '"') != nullptr) {
+    Alert(kQuoteInFolderText);
+    return sdk::kParmErr;
+  }
+
   // 2. The hand-over file and the command line. Both are known now; one that
   // would not fit its buffer is refused rather than cut, since a cut path
   // names another file.
@@ -125,7 +150,11 @@ sdk::Err SendToEmbApplication(sdk::MenuMessage* message) {
   if (gGlobals->exportType == 1) command += " -direct";
   if (gGlobals->exportType == 2) command += " -wizard";
   if (target.size() >= kPathSize || command.size() >= kCommandLineSize) {
-    Alert(kNotInstalledText);
+    std::size_t length = std::strlen(appFolder);
+    char text[kPathSize];
+    std::snprintf(text, sizeof text, kFolderTooLongFormat, static_cast<int>(length),
+                  static_cast<int>(LongestFolder(length, target.size(), command.size())));
+    Alert(text);
     return sdk::kParmErr;
   }
   char targetPath[kPathSize];

@@ -10,9 +10,11 @@
 namespace fenwarp {
 
 // Every failure is shown in an alert and answered as a code: 'PARM' when the
-// application is missing or the file is not there after the export, 'CANT'
-// when the export failed, a host code for a failed format request, a system
-// code when the application did not start.
+// application is missing, its folder cannot be handed over (a double quote in
+// it, or too long for the hand-over path or the command line) or the file is
+// not there after the export; 'CANT' when the export failed; a host code for a
+// refused format or document request; a system code when the application did
+// not start.
 sdk::Err SendToEmbApplication(sdk::MenuMessage* message);
 
 }  // namespace fenwarp

@@ -9,6 +9,9 @@
 #define IDD_ABOUT 16050
 #define IDD_ERROR 16051
 
+/* The error-message list: entry n is the string IDS_ERROR_LIST + n (strings.rc). */
+#define IDS_ERROR_LIST 16060
+
 /* Items without an identifier. */
 #define IDC_NONE -1
 

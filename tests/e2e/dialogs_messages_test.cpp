@@ -1,5 +1,9 @@
 // The error report and the About box as the host sees them through PluginMain.
+#include <map>
+#include <string>
+
 #include "host/adm/dialog_manager.h"
+#include "host/adm/string_lists.h"
 #include "sdk/codes.h"
 #include "support/module_fixture.h"
 
@@ -31,6 +35,50 @@ TEST_P(HandlerCodeTest, OnlyReportableCodesOpenTheErrorDialog) {
 INSTANTIATE_TEST_SUITE_P(Table, HandlerCodeTest,
                          ::testing::Values(HandlerCase{1, false}, HandlerCase{sdk::kSuiteNotFoundErr, false},
                                            HandlerCase{sdk::kParmErr, true}));
+
+struct MessageCase {
+  sdk::Err code;
+  const char* entry;  // its code entry in the module's list; null: not listed
+};
+
+class ErrorMessageTest : public ModuleTest, public ::testing::WithParamInterface<MessageCase> {};
+
+// The module's own error-message list, as the host's dialog manager reads it
+// from the module: each code it can hand back has a message of its own, and
+// any other code shows the last pair's message.
+TEST_P(ErrorMessageTest, TheErrorDialogSaysWhatWentWrong) {
+  const MessageCase& c = GetParam();
+  auto& lists = host.Get<host::StringLists>();
+  std::map<std::string, std::string> messages;
+  std::string last;
+  for (int n = 1; auto code = lists.Entry(16060, n); n += 2) {
+    auto message = lists.Entry(16060, n + 1);
+    ASSERT_TRUE(message) << *code;
+    messages.emplace(*code, *message);
+    last = *message;
+  }
+  ASSERT_FALSE(last.empty()) << "the module ships its list 16060";
+
+  host.faults().FailNth("SP Basic Suite:AllocateBlock", 1, c.code);
+  EXPECT_EQ(player.Send("SP Interface", "Startup"), c.code);
+  const auto* shown = host.Get<host::DialogManager>().LastShown("Error Dialog");
+  ASSERT_NE(shown, nullptr);
+  if (c.entry != nullptr) {
+    ASSERT_TRUE(messages.count(c.entry)) << c.entry << " is not in the list";
+    EXPECT_EQ(shown->Item(2).text, messages[c.entry]);
+    if (std::string(c.entry) != "CANT") {
+      EXPECT_NE(shown->Item(2).text, last) << "a message of its own";
+    }
+  } else {
+    EXPECT_EQ(shown->Item(2).text, last);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ErrorMessageTest,
+                         ::testing::Values(MessageCase{sdk::kParmErr, "PARM"}, MessageCase{sdk::kOutOfMemoryErr, "!MEM"},
+                                           MessageCase{sdk::kCantErr, "CANT"}, MessageCase{2, "2"},
+                                           MessageCase{5, "5"}, MessageCase{77, nullptr},
+                                           MessageCase{sdk::FourCC("NDoc"), nullptr}));
 
 TEST_F(ModuleTest, AboutShowsItsBoxAndAnswersZero) {
   EXPECT_EQ(player.Send("SP Interface", "About"), 0);

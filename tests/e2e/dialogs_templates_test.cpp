@@ -6,6 +6,7 @@
 
 #include <cctype>
 
+#include "fenwarp_version.h"
 #include "host/adm/templates.h"
 
 namespace {
@@ -94,6 +95,8 @@ TEST_P(TemplateTest, MatchesItsLayout) {
   }
   if (want.id == 16050) {
     EXPECT_NE(t.items[1].text.find('\n'), std::string::npos) << "the credit has two lines";
+    EXPECT_NE(t.items[1].text.find(std::string("version ") + FENWARP_VERSION_TEXT), std::string::npos)
+        << "the project's version: " << t.items[1].text;
   }
 }
 

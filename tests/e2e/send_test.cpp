@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include "host/adm/dialog_manager.h"
 #include "host/documents/documents.h"
 #include "host/file_formats.h"
 #include "host/folders.h"
@@ -205,9 +207,62 @@ TEST_P(SendRegistryTest, AFolderThatCannotServeCountsAsNotInstalled) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SendRegistryTest,
     ::testing::Values(RegistryCase{"empty", "", true}, RegistryCase{"needs 257 bytes", std::string(256, 'x'), true},
-                      RegistryCase{"fills 256 bytes unterminated", std::string(256, 'x'), false},
-                      // The folder fits but the hand-over path would not: never cut short.
-                      RegistryCase{"target path too long", "C:\\" + std::string(240, 'd'), true}));
+                      RegistryCase{"fills 256 bytes unterminated", std::string(256, 'x'), false}));
+
+// A folder that reads whole but leaves the hand-over path or the command line
+// no room is refused, never cut short, and the alert says why. `limit` 0: the
+// folder fits and the send goes on.
+struct LengthCase {
+  const char* what;
+  std::size_t length;
+  int exportType;
+  int optimise;
+  int limit;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.what; }
+
+class SendLengthTest : public SendTest, public ::testing::WithParamInterface<LengthCase> {};
+
+TEST_P(SendLengthTest, AFolderTooLongForTheHandOverIsRefusedWithItsLengthAndTheLimit) {
+  const LengthCase& c = GetParam();
+  InstallPellinor();
+  Settings(4, c.exportType, c.optimise);
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  // A real folder of exactly that length, without the program.
+  std::string base = ModuleForm(appFolder.string()) + "\\";
+  ASSERT_LT(base.size(), c.length);
+  std::string folder = base + std::string(c.length - base.size(), 'd');
+  fs::path native = appFolder / std::string(c.length - base.size(), 'd');
+  if (c.limit == 0) fs::create_directories(native / "Images");
+  ASSERT_TRUE(registry.SetString(kPellinorKey, "AppPath", folder));
+  Drawing({});
+  sdk::Err answer = Send();
+  if (c.limit == 0) {
+    // Not refused: the export is written and only the start fails.
+    EXPECT_EQ(answer, 2) << c.what << ": " << Describe(host);
+    EXPECT_TRUE(fs::exists(native / "Images" / "ai_export.emf")) << c.what;
+  } else {
+    EXPECT_EQ(answer, sdk::kParmErr) << c.what;
+    ASSERT_GE(host.alerts().size(), 1u);
+    EXPECT_EQ(host.alerts()[0].text, "The embroidery application's folder path is too long for the hand-over file: " +
+                                         std::to_string(c.length) + " characters, at most " +
+                                         std::to_string(c.limit) + " allowed!")
+        << c.what;
+    EXPECT_EQ(CountCalls("AI File Format Suite:CountFileFormats"), 0u) << c.what;
+  }
+  ExpectCleanAfterSend();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SendLengthTest,
+    ::testing::Values(LengthCase{"hand-over path at 255", 234, 0, 0, 0},
+                      LengthCase{"hand-over path at 256", 235, 0, 0, 234},
+                      LengthCase{"longest value the registry read takes", 255, 0, 0, 234},
+                      // Twice the folder, the program, the file name, four quotes, a
+                      // blank and " -opt -wizard": 511 characters at 229.
+                      LengthCase{"command line at 511", 229, 2, 1, 0},
+                      LengthCase{"command line at 513", 230, 2, 1, 229}));
 
 TEST_F(SendTest, MissingKeyCountsAsNotInstalled) {
   Settings(8, 0, 1);  // a target that is not installed: corrected to 0 at start-up
@@ -354,6 +409,77 @@ TEST_F(SendTest, FailedExportShowsCantAndReleasesEverything) {
   EXPECT_EQ(host.ledger().Count(host::ObjectKind::UnicodeString), 0u);
   EXPECT_EQ(host.ledger().Count(host::ObjectKind::FilePath), 0u);
   EXPECT_EQ(host.ledger().Count(host::ObjectKind::ArtSet), 0u);
+}
+
+// A refused question about the document or its selection is no answer: the
+// send ends with the refusal's code, the file of an earlier send is not handed
+// over again, and nothing is exported or started.
+struct RefusalCase {
+  const char* what;
+  const char* op;
+  std::size_t nthInSend;
+  sdk::Err answer;  // what the send answers when the host refuses with 91
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.what; }
+
+class SendRefusalTest : public SendTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(SendRefusalTest, ARefusedQueryEndsTheSendWithItsCodeAndStartsNothing) {
+  const RefusalCase& c = GetParam();
+  InstallPellinor();
+  Settings(4, 0, 1);
+  Drawing({1});
+  std::ofstream(Target(), std::ios::binary) << "earlier";
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  host.faults().FailNth(c.op, CountCalls(c.op) + c.nthInSend, 91);
+  EXPECT_EQ(Send(), c.answer) << c.what;
+  host.faults().Clear();
+  ASSERT_GE(host.alerts().size(), 1u) << c.what;
+  EXPECT_EQ(host.alerts()[0].text, "Export to Embroidery failed with error: " + std::to_string(c.answer)) << c.what;
+  ASSERT_EQ(host.Get<host::DialogManager>().shown().size(), 1u) << c.what;
+  EXPECT_EQ(host.Get<host::DialogManager>().shown()[0].name, "Error Dialog") << c.what;
+  EXPECT_TRUE(Plays("adobe_exportDocument").empty()) << c.what;
+  std::ifstream in(Target(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier") << c.what;
+  nlohmann::json receipt;
+  std::string error;
+  EXPECT_FALSE(host::WaitForReceipt(exe, 1500, &receipt, &error)) << c.what << ": started " << receipt.dump();
+  ExpectCleanAfterSend();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SendRefusalTest,
+                         ::testing::Values(RefusalCase{"current document", "GetDocument", 1, 91},
+                                           RefusalCase{"document of the selection test", "GetDocument", 2, 91},
+                                           // The art set's refusals are 'CANT' by its contract.
+                                           RefusalCase{"selected art", "SelectedArtSet", 1, sdk::kCantErr}));
+
+// A quote in the folder would close the program's name early: with
+// `F\q" "F\evil` the line's first quoted part is F\q, another program, which
+// gets the export as its third argument. Where the file system allows it, that
+// program and the folders for the export are really there.
+TEST_F(SendTest, AFolderWithADoubleQuoteIsRefusedBeforeAnythingRuns) {
+  std::string error;
+  std::string decoy = host::InstallStandinApp(sandbox.string(), "q", &error);
+  ASSERT_FALSE(decoy.empty()) << error;
+  const std::string base = ModuleForm(sandbox.string());
+  const std::string folder = base + "\\q\" \"" + base + "\\evil";
+  std::error_code ec;
+  fs::create_directories(sandbox / "q\" \"" / sandbox.relative_path() / "evil" / "Images", ec);  // not on Windows
+  InstallPellinor();
+  Settings(4, 0, 1);
+  ASSERT_TRUE(registry.SetString(kPellinorKey, "AppPath", folder));
+  Drawing({});
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  EXPECT_EQ(Send(), sdk::kParmErr);
+  ASSERT_GE(host.alerts().size(), 1u);
+  EXPECT_EQ(host.alerts()[0].text,
+            "The embroidery application's folder path contains a double quote (\"), which its command line cannot carry!");
+  EXPECT_EQ(CountCalls("AI File Format Suite:CountFileFormats"), 0u);
+  EXPECT_TRUE(Plays("adobe_exportDocument").empty());
+  nlohmann::json receipt;
+  EXPECT_FALSE(host::WaitForReceipt(decoy, 1500, &receipt, &error)) << "started " << receipt.dump();
+  ExpectCleanAfterSend();
 }
 
 }  // namespace

@@ -151,6 +151,11 @@ TEST_F(ArtSetTest, AFailedDocumentQueryCountsAsNoDocument) {
   EXPECT_EQ(fenwarp::GetCurrentDocument(&doc), sdk::kCantErr);
   fenwarp::sDocument = held;
   EXPECT_TRUE(fenwarp::HasSelectedArt(-1));
+  // The selection test does not take a refusal for "nothing open": it passes
+  // the host's code on, and makes no art set.
+  host.faults().FailNth("GetDocument", CallsOf("GetDocument") + 1, 44);
+  EXPECT_EQ(CodeOf([] { fenwarp::HasSelectedArt(-1); }), 44);
+  EXPECT_EQ(LiveSets(), 0u);
 }
 
 }  // namespace

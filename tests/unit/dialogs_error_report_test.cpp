@@ -47,7 +47,7 @@ TEST_P(CodeTextTest, ShowsTheCodeAsTheUserReadsIt) {
   EXPECT_EQ(shown->templateId, 16051);
   EXPECT_EQ(shown->result, 1) << "OK closes it";
   EXPECT_EQ(shown->Item(3).text, c.text);
-  EXPECT_EQ(shown->Item(2).text, "") << "without a list, entry 0 gives the empty message";
+  EXPECT_NE(shown->Item(2).text, "") << "the module's own list has a message for every code";
   EXPECT_EQ(host.ledger().Count(host::ObjectKind::Dialog), 0u);
 }
 
@@ -80,7 +80,10 @@ TEST_F(ErrorReportTest, NumberEntriesAreCutToSixteenBits) {
 }
 
 TEST_F(ErrorReportTest, WithoutAListTheMessageIsReadFromEntryZero) {
-  ASSERT_NE(Report(sdk::kParmErr), nullptr);
+  SetList({});
+  const host::ShownDialog* shown = Report(sdk::kParmErr);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->Item(2).text, "") << "entry 0 of a missing list is the empty text";
   auto reads = host.transcript().Of("GetIndexString");
   ASSERT_EQ(reads.size(), 2u);
   EXPECT_EQ(reads[0]->args["index"], 1);

@@ -1,19 +1,27 @@
-// The shipped module as a file: its export table, its imports, and its PIPL
-// registration resource byte for byte.
+// The shipped module as a file: its export table, its imports and the oldest
+// Windows they need, its header, its PIPL registration resource byte for byte,
+// its version resource and its error-message list.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "fenwarp_version.h"
+#include "host/adm/templates.h"
 #include "host/module.h"
+#include "plugin/resources/resource_ids.h"
 
 namespace {
 
@@ -33,7 +41,8 @@ class PeFile {
   }
   bool ok() const { return bytes_.size() > 0x200; }
 
-  // The headers common to PE32 and PE32+ (the optional header differs).
+  // The headers as PE32. PE32+ (x64) shares the file header and the optional
+  // header's fields up to the subsystem; its data directories lie further on.
   const IMAGE_NT_HEADERS32* Nt() const {
     auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(bytes_.data());
     return reinterpret_cast<const IMAGE_NT_HEADERS32*>(bytes_.data() + dos->e_lfanew);
@@ -68,12 +77,43 @@ class PeFile {
 
   std::vector<std::string> Imports() const {
     std::vector<std::string> dlls;
-    const auto& dir = Directory(IMAGE_DIRECTORY_ENTRY_IMPORT);
-    if (dir.VirtualAddress == 0) return dlls;
-    for (auto* imp = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(&bytes_[Offset(dir.VirtualAddress)]);
-         imp->Name != 0; ++imp)
-      dlls.push_back(StringAt(imp->Name));
+    for (const auto& [dll, function] : ImportedFunctions())
+      if (dlls.empty() || dlls.back() != dll) dlls.push_back(dll);
     return dlls;
+  }
+
+  // Every imported function as (dll, name); one imported by ordinal only is
+  // named "#n".
+  std::vector<std::pair<std::string, std::string>> ImportedFunctions() const {
+    std::vector<std::pair<std::string, std::string>> functions;
+    const auto& dir = Directory(IMAGE_DIRECTORY_ENTRY_IMPORT);
+    if (dir.VirtualAddress == 0) return functions;
+    const bool wide = Magic() == IMAGE_NT_OPTIONAL_HDR64_MAGIC;  // 64-bit thunks
+    for (auto* imp = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(&bytes_[Offset(dir.VirtualAddress)]);
+         imp->Name != 0; ++imp) {
+      std::string dll = StringAt(imp->Name);
+      DWORD thunks = imp->OriginalFirstThunk != 0 ? imp->OriginalFirstThunk : imp->FirstThunk;
+      for (std::size_t at = Offset(thunks);; at += wide ? 8 : 4) {
+        ULONGLONG t = wide ? *reinterpret_cast<const ULONGLONG*>(&bytes_[at]) : *reinterpret_cast<const DWORD*>(&bytes_[at]);
+        if (t == 0) break;
+        if (t & (wide ? IMAGE_ORDINAL_FLAG64 : IMAGE_ORDINAL_FLAG32))
+          functions.emplace_back(dll, "#" + std::to_string(t & 0xFFFF));
+        else
+          functions.emplace_back(dll, StringAt(static_cast<DWORD>(t) + 2));  // after the 16-bit hint
+      }
+    }
+    return functions;
+  }
+
+  const IMAGE_RESOURCE_DIRECTORY* ResourceRoot() const {
+    const auto& dir = Directory(IMAGE_DIRECTORY_ENTRY_RESOURCE);
+    if (dir.VirtualAddress == 0) return nullptr;
+    return reinterpret_cast<const IMAGE_RESOURCE_DIRECTORY*>(&bytes_[Offset(dir.VirtualAddress)]);
+  }
+  const IMAGE_EXPORT_DIRECTORY* ExportDirectory() const {
+    const auto& dir = Directory(IMAGE_DIRECTORY_ENTRY_EXPORT);
+    if (dir.VirtualAddress == 0) return nullptr;
+    return reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(&bytes_[Offset(dir.VirtualAddress)]);
   }
 
  private:
@@ -179,6 +219,182 @@ TEST(ModuleFile, HostTakesTheEntryPointFromItsOwnArchitecturesDescriptor) {
     EXPECT_EQ(r.kind, "SPEA");
     EXPECT_EQ(r.name, "Fenwarp");
   }
+}
+
+// ---- the oldest Windows the module runs on ----
+
+std::pair<int, int> MinimumWindows() {
+  int major = 0, minor = 0;
+  std::sscanf(FENWARP_MIN_WINDOWS, "%d.%d", &major, &minor);
+  return {major, minor};
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+// tests/win32/windows_imports.txt: "dll function major.minor" per line.
+std::map<std::pair<std::string, std::string>, std::pair<int, int>> ImportTable() {
+  std::map<std::pair<std::string, std::string>, std::pair<int, int>> table;
+  std::ifstream in(FENWARP_IMPORT_TABLE);
+  EXPECT_TRUE(in) << "cannot read " << FENWARP_IMPORT_TABLE;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::string dll, function, version;
+    int major = 0, minor = 0;
+    if (!(words >> dll >> function >> version) || std::sscanf(version.c_str(), "%d.%d", &major, &minor) != 2) {
+      ADD_FAILURE() << "bad line in the import table: " << line;
+      continue;
+    }
+    table[{Lower(dll), function}] = {major, minor};
+  }
+  return table;
+}
+
+// What of `pe`'s imports the minimum Windows lacks, or the table does not know.
+std::vector<std::string> ImportsBeyondTheMinimum(const PeFile& pe) {
+  auto table = ImportTable();
+  std::vector<std::string> problems;
+  for (const auto& [dll, function] : pe.ImportedFunctions()) {
+    auto it = table.find({Lower(dll), function});
+    if (it == table.end())
+      problems.push_back(dll + " " + function + ": not in the import table");
+    else if (it->second > MinimumWindows())
+      problems.push_back(dll + " " + function + ": needs Windows " + std::to_string(it->second.first) + "." +
+                         std::to_string(it->second.second));
+  }
+  return problems;
+}
+
+TEST(ModuleFile, HeaderNamesTheMinimumWindowsAndNoTime) {
+  PeFile pe(ModulePath());
+  ASSERT_TRUE(pe.ok());
+  const auto& opt = pe.Nt()->OptionalHeader;
+  auto [major, minor] = MinimumWindows();
+  EXPECT_EQ(opt.MajorOperatingSystemVersion, major);
+  EXPECT_EQ(opt.MinorOperatingSystemVersion, minor);
+  EXPECT_EQ(opt.MajorSubsystemVersion, major);
+  EXPECT_EQ(opt.MinorSubsystemVersion, minor);
+  EXPECT_EQ(opt.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+  EXPECT_EQ(opt.MajorImageVersion, FENWARP_VERSION_MAJOR);
+  EXPECT_EQ(opt.MinorImageVersion, FENWARP_VERSION_MINOR);
+  // Time stamps would make two builds of one commit differ.
+  EXPECT_EQ(pe.Nt()->FileHeader.TimeDateStamp, 0u);
+  ASSERT_NE(pe.ResourceRoot(), nullptr);
+  EXPECT_EQ(pe.ResourceRoot()->TimeDateStamp, 0u);
+  ASSERT_NE(pe.ExportDirectory(), nullptr);
+  EXPECT_EQ(pe.ExportDirectory()->TimeDateStamp, 0u);
+}
+
+TEST(ModuleFile, ImportsNothingTheMinimumWindowsLacks) {
+  PeFile pe(ModulePath());
+  ASSERT_TRUE(pe.ok());
+  ASSERT_FALSE(pe.ImportedFunctions().empty());
+  EXPECT_EQ(ImportsBeyondTheMinimum(pe), std::vector<std::string>{});
+}
+
+TEST(ModuleFile, ImportCheckCatchesTheThreadsRuntimesVistaCall) {
+  // This test program is built with the posix-threads runtime, which needs
+  // GetTickCount64 (Vista): the check must see it.
+  char self[MAX_PATH];
+  ASSERT_NE(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+  PeFile pe(self);
+  ASSERT_TRUE(pe.ok());
+  auto problems = ImportsBeyondTheMinimum(pe);
+  EXPECT_NE(std::find(problems.begin(), problems.end(), "KERNEL32.dll GetTickCount64: needs Windows 6.0"),
+            problems.end());
+}
+
+// ---- the version everywhere ----
+
+std::string VersionString(const std::vector<char>& info, const char* name) {
+  char* value = nullptr;
+  UINT length = 0;
+  std::string key = std::string("\\StringFileInfo\\040904B0\\") + name;
+  if (!VerQueryValueA(info.data(), key.c_str(), reinterpret_cast<void**>(&value), &length) || value == nullptr)
+    return "(missing)";
+  return std::string(value);
+}
+
+TEST(ModuleFile, VersionResourceTellsWhichBuildItIs) {
+  DWORD ignored = 0;
+  DWORD size = GetFileVersionInfoSizeA(ModulePath().c_str(), &ignored);
+  ASSERT_NE(size, 0u) << "no version resource";
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoA(ModulePath().c_str(), 0, size, info.data()));
+
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+  ASSERT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+  const DWORD ms = FENWARP_VERSION_MAJOR << 16 | FENWARP_VERSION_MINOR, ls = FENWARP_VERSION_PATCH << 16;
+  EXPECT_EQ(fixed->dwFileVersionMS, ms);
+  EXPECT_EQ(fixed->dwFileVersionLS, ls);
+  EXPECT_EQ(fixed->dwProductVersionMS, ms);
+  EXPECT_EQ(fixed->dwProductVersionLS, ls);
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+  EXPECT_EQ(fixed->dwFileFlags & fixed->dwFileFlagsMask, 0u) << "no debug, pre-release or patched flag";
+
+  EXPECT_EQ(VersionString(info, "FileVersion"), FENWARP_VERSION_TEXT);
+  EXPECT_EQ(VersionString(info, "ProductVersion"), FENWARP_VERSION_TEXT);
+  EXPECT_EQ(VersionString(info, "OriginalFilename"), "Fenwarp.aip");
+  EXPECT_EQ(VersionString(info, "ProductName"), "Fenwarp");
+  EXPECT_NE(VersionString(info, "FileDescription").find("Fenwarp"), std::string::npos);
+  EXPECT_EQ(VersionString(info, "LegalCopyright").rfind("Copyright ", 0), 0u);
+}
+
+TEST(ModuleFile, AboutBoxShowsTheSameVersion) {
+  host::DialogTemplate about;
+  std::string error;
+  ASSERT_TRUE(host::LoadModuleTemplate(IDD_ABOUT, &about, &error)) << error;
+  ASSERT_GE(about.items.size(), 2u);
+  EXPECT_NE(about.items[1].text.find(std::string("version ") + FENWARP_VERSION_TEXT), std::string::npos)
+      << about.items[1].text;
+}
+
+// ---- the error-message list ----
+
+// Entry `index` of the module's list 16060 as Windows reads it, or nothing.
+std::optional<std::string> ListEntry(HMODULE module, int index) {
+  const wchar_t* text = nullptr;
+  int length = LoadStringW(module, IDS_ERROR_LIST + index, reinterpret_cast<LPWSTR>(&text), 0);
+  if (length <= 0) return std::nullopt;
+  std::string narrow;
+  for (int i = 0; i < length; ++i) narrow += text[i] < 0x80 ? static_cast<char>(text[i]) : '?';
+  return narrow;
+}
+
+TEST(ModuleFile, ErrorListExplainsEveryCodeTheModuleReturns) {
+  HMODULE h = LoadLibraryExA(ModulePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(h, nullptr);
+  std::vector<std::pair<std::string, std::string>> pairs;
+  int n = 1;
+  for (; auto code = ListEntry(h, n); n += 2) {
+    auto message = ListEntry(h, n + 1);
+    ASSERT_TRUE(message) << "code " << *code << " has no message";
+    pairs.emplace_back(*code, *message);
+  }
+  FreeLibrary(h);
+  ASSERT_FALSE(pairs.empty());
+
+  std::set<std::string> codes;
+  for (const auto& [code, message] : pairs) {
+    EXPECT_TRUE(codes.insert(code).second) << code << " twice: only the first would ever show";
+    bool number = code[0] == '-' || std::isdigit(static_cast<unsigned char>(code[0]));
+    EXPECT_TRUE(number || code.size() == 4) << code;
+    // The dialog's message box holds three lines of about 30 characters.
+    EXPECT_LE(message.size(), 90u) << code << ": " << message;
+    EXPECT_NE(message.find('.'), std::string::npos) << code << ": a sentence";
+  }
+  // The send command's own codes, the host's refusal of memory, and the
+  // system's answers when the application does not start.
+  for (const char* code : {"PARM", "CANT", "!MEM", "2", "3", "5"})
+    EXPECT_TRUE(codes.count(code)) << code << " has no message of its own";
+  // Every code the list does not name gets the last pair's message.
+  EXPECT_EQ(pairs.back().first, "CANT") << "the last message is the one for any failure";
 }
 
 }  // namespace
