@@ -41,14 +41,15 @@ bool SameName(const std::string& a, const std::string& b) {
 }
 
 // The value of `key` in the first section named `section`, or "" (the
-// default) when the section, the key or its "=" is missing; cut to
-// `size` - 1 characters after one pair of matching quotes is removed.
+// default) when the section, the key or its "=" is missing. Lines end at CR
+// or LF. A value in one pair of matching quotes loses its opening quote, is
+// cut to `size` - 1 characters, and then loses its closing quote if the cut
+// left it, or else its last character when the cut fell just before it.
 std::string ModelRead(const std::string& text, const std::string& section, const std::string& key, std::size_t size) {
   std::vector<std::string> lines;
-  char end = text.find('\n') != std::string::npos ? '\n' : '\r';
   std::size_t pos = 0;
   while (pos <= text.size()) {
-    std::size_t nl = text.find(end, pos);
+    std::size_t nl = text.find_first_of("\r\n", pos);
     if (nl == std::string::npos) nl = text.size();
     lines.push_back(text.substr(pos, nl - pos));
     pos = nl + 1;
@@ -71,9 +72,11 @@ std::string ModelRead(const std::string& text, const std::string& section, const
     if (eq != std::string::npos) value = Trim(line.substr(eq + 1));
     break;
   }
-  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-    value = value.substr(1, value.size() - 2);
+  bool quoted = value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0];
+  if (quoted) value.erase(0, 1);
+  bool whole = value.size() <= size;  // the closing quote, or the character before it, goes
   if (value.size() > size - 1) value.resize(size - 1);
+  if (quoted && whole && !value.empty()) value.pop_back();
   return value;
 }
 
@@ -141,11 +144,6 @@ std::vector<std::string> CheckSettingsFile(const std::uint8_t* data, std::size_t
         continue;
       }
       if (!plain) continue;
-      // A quoted value longer than the buffer: Windows cuts the raw text
-      // first and then drops the quotes, the substitute the other way round
-      // (an open difference of the two platform layers); not compared.
-      std::string whole = ModelRead(bytes, "General", key, 1u << 20);
-      if (whole.size() + 2 >= bufferSize && bytes.find_first_of("\"'") != std::string::npos) continue;
       std::string expected = ModelRead(bytes, "General", key, bufferSize);
       if (expected != buffer.get())
         problems.push_back(std::string(key) + " in " + std::to_string(bufferSize) + " bytes: read \"" +

@@ -5,6 +5,7 @@
 #include <random>
 #include <system_error>
 
+#include "host/native_text.h"
 #include "host/strings.h"
 #include "host/suite_catalog.h"
 #include "sdk/folders_suite.h"
@@ -22,7 +23,7 @@ std::string MakeFreshFolder() {
   std::mt19937_64 random(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
     fs::path candidate = base / ("fenwarp-settings-" + std::to_string(random() % 1000000000000ULL));
-    if (fs::create_directory(candidate, ec)) return candidate.make_preferred().string();
+    if (fs::create_directory(candidate, ec)) return NativeFromPath(candidate);
   }
   return std::string();  // FindFolder will hand out a folder that cannot be written
 }
@@ -40,7 +41,7 @@ sdk::Err FWAPI FindFolder(std::int32_t kind, std::int32_t create, sdk::FilePathR
   const std::string& folder = call.host().Get<Folders>().settingsFolder();
   if (create != 0) {
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    fs::create_directories(PathFromNative(folder), ec);
   }
   *path = NewPath(folder);
   return call.Return(sdk::kNoErr, {{"path", HandleName(*path)}, {"text", folder}});
@@ -56,15 +57,15 @@ Folders::~Folders() {
   if (madeHere_.empty()) return;
   std::error_code ec;
   // A test may have left the folder or a file in it read-only.
-  for (const auto& entry : fs::recursive_directory_iterator(madeHere_, ec))
+  for (const auto& entry : fs::recursive_directory_iterator(PathFromNative(madeHere_), ec))
     fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(madeHere_, ec);
+  fs::remove_all(PathFromNative(madeHere_), ec);
 }
 
 void Folders::SetSettingsFolder(const std::string& folder) { settings_ = folder; }
 
 std::string Folders::SettingsFile(const std::string& name) const {
-  return (fs::path(settings_) / name).make_preferred().string();
+  return NativeFromPath(PathFromNative(settings_) / PathFromNative(name));
 }
 
 const void* FoldersSuiteTable() { return &kTable; }

@@ -55,9 +55,10 @@ std::vector<const MenuItem*> Menus::ItemsOf(const std::string& group) const {
   return out;
 }
 
-sdk::MenuItemHandle Menus::ItemByText(const std::string& text) const {
+sdk::MenuItemHandle Menus::ItemByText(const std::string& text, std::size_t occurrence) const {
   for (const MenuItem& item : items_)
-    if (!item.removed && item.text == text) return reinterpret_cast<sdk::MenuItemHandle>(const_cast<MenuItem*>(&item));
+    if (!item.removed && item.text == text && --occurrence == 0)
+      return reinterpret_cast<sdk::MenuItemHandle>(const_cast<MenuItem*>(&item));
   return nullptr;
 }
 

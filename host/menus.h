@@ -76,8 +76,9 @@ class Menus : public Component {
   // Items of one group, in the order they were added.
   std::vector<const MenuItem*> ItemsOf(const std::string& group) const;
 
-  // The handle of the first item whose text is `text`, or null.
-  sdk::MenuItemHandle ItemByText(const std::string& text) const;
+  // The handle of the `occurrence`-th live item (from 1, in the order they
+  // were added) whose text is `text`, or null.
+  sdk::MenuItemHandle ItemByText(const std::string& text, std::size_t occurrence = 1) const;
   const MenuItem* Item(sdk::MenuItemHandle handle) const;
 
   // Suite operations' access to the model.

@@ -134,7 +134,10 @@ void Module::Unload() {
 bool Module::Load(const std::string& path, std::string* error) {
   Unload();
   path_ = path;
-  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // dlopen looks for a name without a slash along the library path; the
+  // module is a file, named from the current folder as LoadLibrary finds it.
+  std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  void* h = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (h == nullptr) {
     const char* why = dlerror();
     return *error = std::string("dlopen failed: ") + (why ? why : "?"), false;

@@ -19,6 +19,9 @@
 extern char** environ;
 #endif
 
+#include "host/native_text.h"
+#include "sdk/command_line.h"
+
 namespace fs = std::filesystem;
 
 namespace host {
@@ -35,15 +38,15 @@ std::string InstallStandinApp(const std::string& folder, const std::string& exeN
   std::string ignored;
   if (!error) error = &ignored;
   std::error_code ec;
-  fs::path target = fs::path(folder) / exeName;
-  fs::create_directories(folder, ec);
-  if (!ec) fs::remove(ReceiptPath(target.string()), ec);
+  fs::path target = PathFromNative(folder) / PathFromNative(exeName);
+  fs::create_directories(target.parent_path(), ec);
+  if (!ec) fs::remove(PathFromNative(ReceiptPath(NativeFromPath(target))), ec);
   if (!ec) fs::copy_file(StandinAppBuildPath(), target, fs::copy_options::overwrite_existing, ec);
   if (ec) {
-    *error = "cannot install the stand-in application as '" + target.string() + "': " + ec.message();
+    *error = "cannot install the stand-in application as '" + Utf8FromNative(NativeFromPath(target)) + "': " + ec.message();
     return {};
   }
-  return target.string();
+  return NativeFromPath(target);
 }
 
 std::string ReceiptPath(const std::string& exePath) { return exePath + ".receipt.json"; }
@@ -71,60 +74,15 @@ bool WaitForReceipt(const std::string& exePath, int timeoutMs, nlohmann::json* r
   // The application renames a finished receipt into place, so one that opens
   // is complete. Under Wine the renamed file can be refused for a moment after
   // its name appears (a sharing violation while the rename lets go of it):
-  // such a receipt is waited for like a missing one.
+  // such a receipt is waited for like a missing one. It is opened as
+  // ReadReceipt opens it.
   const std::string path = ReceiptPath(exePath);
   while (!std::ifstream(path, std::ios::binary) && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   return ReadReceipt(exePath, receipt, error);
 }
 
-std::vector<std::string> SplitCommandLine(const std::string& line) {
-  std::vector<std::string> args;
-  std::size_t i = 0, n = line.size();
-  auto blank = [&](std::size_t k) { return k < n && (line[k] == ' ' || line[k] == '\t'); };
-
-  // The program name knows no escapes: quotes only group.
-  std::string program;
-  if (i < n && line[i] == '"') {
-    ++i;
-    while (i < n && line[i] != '"') program += line[i++];
-    if (i < n) ++i;
-  } else {
-    while (i < n && !blank(i)) program += line[i++];
-  }
-  args.push_back(program);
-
-  for (;;) {
-    while (blank(i)) ++i;
-    if (i >= n) break;
-    std::string arg;
-    bool quoted = false;
-    while (i < n && (quoted || !blank(i))) {
-      if (line[i] == '\\') {
-        std::size_t slashes = 0;
-        while (i < n && line[i] == '\\') ++slashes, ++i;
-        if (i < n && line[i] == '"') {
-          arg.append(slashes / 2, '\\');
-          if (slashes % 2) arg += line[i++];  // an escaped quote
-        } else {
-          arg.append(slashes, '\\');
-        }
-      } else if (line[i] == '"') {
-        if (quoted && i + 1 < n && line[i + 1] == '"') {
-          arg += '"';  // "" inside quotes is one quote
-          i += 2;
-        } else {
-          quoted = !quoted;
-          ++i;
-        }
-      } else {
-        arg += line[i++];
-      }
-    }
-    args.push_back(arg);
-  }
-  return args;
-}
+std::vector<std::string> SplitCommandLine(const std::string& line) { return sdk::SplitCommandLine(line); }
 
 int RunCommandLine(const std::string& commandLine, std::string* error, int timeoutMs) {
   std::string ignored;

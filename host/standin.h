@@ -28,9 +28,8 @@ std::string ReceiptPath(const std::string& exePath);
 bool ReadReceipt(const std::string& exePath, nlohmann::json* receipt, std::string* error);
 bool WaitForReceipt(const std::string& exePath, int timeoutMs, nlohmann::json* receipt, std::string* error);
 
-// The arguments a Windows program sees for `commandLine`: the program name
-// up to the closing quote (or the first blank), then the C runtime's rules
-// for quotes and backslashes.
+// The arguments a Windows program sees for `commandLine` (the C runtime's
+// rules, sdk/command_line.h, the same the module's process start uses).
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 
 // Starts the program the command line names and waits for it: the exit code,

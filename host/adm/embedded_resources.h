@@ -1,6 +1,6 @@
 // The module's resource sources that the Linux host carries in itself (an ELF
-// module has no resources): the string table source with its identifiers, and
-// the version header the templates' texts use. Generated at build time by
+// module has no resources): the dialog templates and the string table source
+// with their identifiers, and the version header the templates' texts use. Generated at build time by
 // embed_resources.cmake from the files the Windows build compiles.
 #pragma once
 
@@ -9,6 +9,8 @@
 
 namespace host {
 
+extern const char kEmbeddedDialogsRc[];
+extern const std::size_t kEmbeddedDialogsRcSize;
 extern const char kEmbeddedStringsRc[];
 extern const std::size_t kEmbeddedStringsRcSize;
 extern const char kEmbeddedStringIds[];

@@ -482,29 +482,16 @@ bool LoadModuleTemplate(int id, DialogTemplate* out, std::string* error) {
 #include "host/adm/embedded_resources.h"
 namespace host {
 
-namespace {
-bool ReadFile(const char* path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  *text = s.str();
-  return true;
-}
-}  // namespace
-
 bool LoadModuleTemplate(int id, DialogTemplate* out, std::string* error) {
   static std::vector<DialogTemplate> templates;
   static std::string loadError;
   static bool loaded = false;
   if (!loaded) {
     loaded = true;
-    std::string rc, header;
+    std::string rc = EmbeddedText(kEmbeddedDialogsRc, kEmbeddedDialogsRcSize);
+    std::string header = EmbeddedText(kEmbeddedStringIds, kEmbeddedStringIdsSize);
     std::string version = EmbeddedText(kEmbeddedVersionHeader, kEmbeddedVersionHeaderSize);
-    if (!ReadFile(FENWARP_DIALOGS_RC, &rc) || !ReadFile(FENWARP_RESOURCE_IDS, &header))
-      loadError = std::string("cannot read ") + FENWARP_DIALOGS_RC;
-    else if (!ParseRcDialogs(rc, header + "\n" + version, &templates, &loadError))
-      templates.clear();
+    if (!ParseRcDialogs(rc, header + "\n" + version, &templates, &loadError)) templates.clear();
   }
   if (!loadError.empty()) return *error = loadError, false;
   for (const auto& t : templates)

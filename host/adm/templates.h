@@ -1,8 +1,9 @@
 // Dialog templates as the dialog manager reads them from the module: the
 // dialog's frame and its items in template order. On Windows they come from
 // the module's own RT_DIALOG resources; a module built for Linux carries no
-// resources, so there the host reads the very .rc source the Windows build
-// compiles (see docs/dialog-manager.md). Either way there is one description.
+// resources, so there the host parses the very .rc source the Windows build
+// compiles, compiled into the host at build time (see docs/dialog-manager.md).
+// Either way there is one description.
 #pragma once
 
 #include <cstdint>

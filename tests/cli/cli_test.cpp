@@ -122,6 +122,14 @@ TEST_F(CliTest, ABadScenarioIsOneErrorLineAndExitTwoBeforeAnythingRuns) {
        ": setup.documents[0].selected: no art at index 3"},
       {"unknown ledger kind", "{\"steps\": [], \"expect\": {\"alive\": {\"widget\": 1}}}",
        ": expect.alive.widget: unknown ledger kind"},
+      {"no such occurrence", "{\"steps\": [{\"choose\": \"Export Settings\", \"occurrence\": 0}]}",
+       ": steps[0].occurrence: expected 1 or more"},
+      {"occurrence of a message", "{\"steps\": [{\"message\": [\"SP Interface\", \"About\"], \"occurrence\": 2}]}",
+       ": steps[0].occurrence: only a 'choose' step picks an occurrence"},
+      {"a byte beyond 255", "{\"setup\": {\"settingsFile\": {\"bytes\": [65, 256]}}, \"steps\": []}",
+       ": setup.settingsFile.bytes: expected byte values 0..255"},
+      {"text neither string nor bytes", "{\"setup\": {\"apps\": [{\"app\": 1, \"folder\": 7}]}, \"steps\": []}",
+       ": setup.apps[0].folder: expected a string or {\"bytes\": [...]}"},
       {"missing file", nullptr, ": cannot open the scenario file"},
   };
   for (const BadInput& c : cases) {
@@ -168,6 +176,9 @@ TEST_F(CliTest, AFailedCheckIsExitOneWithTheProblemNamed) {
        "settings file: expected \"x\", found"},
       {"no application started", "{\"steps\": [\"startup\", \"shutdown\"], \"expect\": {\"commandLine\": \"x\"}}",
        "no application was started"},
+      {"an occurrence beyond the items of that text",
+       "{\"steps\": [\"startup\", {\"choose\": \"Export Settings\", \"occurrence\": 2}, \"shutdown\"]}",
+       "steps[1]: choose 'Export Settings' (item 2 of that text): the host has no such menu item"},
       {"nested steps whose call never comes",
        "{\"steps\": [{\"message\": [\"SP Interface\", \"Startup\"], \"during\": \"NoSuchOp\", \"nested\": [\"unload\"]}, \"shutdown\"]}",
        "steps[0]: the nested steps never played"},
@@ -179,6 +190,20 @@ TEST_F(CliTest, AFailedCheckIsExitOneWithTheProblemNamed) {
     EXPECT_EQ(o.code, 1) << o.out << o.err;
     EXPECT_NE(o.out.find("problem: " + std::string(c.problem)), std::string::npos) << o.out;
   }
+}
+
+// Texts the module holds can be given as exact bytes: a settings file with a
+// byte that is no UTF-8 (and on Windows no conversion of one) reaches the
+// module and comes back as written.
+TEST_F(CliTest, RawBytesReachTheModuleUnconverted) {
+  const std::string bytes = "[General]\r\nEmbAppType=1\r\nExportType=0\r\nOptimiseCurves=1\r\nName=\xe9\xff\r\n";
+  std::string list;
+  for (unsigned char c : bytes) list += (list.empty() ? "" : ", ") + std::to_string(c);
+  std::string path = Write("raw.json", "{\"setup\": {\"apps\": [{\"app\": 1}], \"settingsFile\": {\"bytes\": [" + list +
+                                           "]}}, \"steps\": [\"startup\", \"shutdown\"], \"expect\": {\"settingsFile\": "
+                                           "{\"bytes\": [" + list + "]}}}");
+  Output o = Host({"run", path});
+  EXPECT_EQ(o.code, 0) << o.out << o.err;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "host/embroidery_apps.h"
 #include "host/adm/dialog_manager.h"
 #include "host/folders.h"
 #include "host/menus.h"
@@ -22,8 +23,6 @@ namespace {
 using host::DialogAction;
 namespace fs = std::filesystem;
 
-const char* const kAppKeys[] = {"Software\\Talvenor\\Ryx 3.0", "Software\\Quenlar\\Quenlar Dax",
-                                "Software\\Talvenor\\Pellinor 2.0", "Software\\Quenlar\\Quenlar Dax - Pyl"};
 constexpr const char* kDialog = "FenwarpSettingsDialog";
 
 class SettingsDialogTest : public ModuleTest {
@@ -31,7 +30,7 @@ class SettingsDialogTest : public ModuleTest {
   // Starts the module with `rows` (0-based) installed and `file` as the
   // settings file (none when empty).
   void Start(std::initializer_list<int> rows, const std::string& file) {
-    for (int row : rows) ASSERT_TRUE(registry.SetString(kAppKeys[row], "AppPath", "C:\\Apps\\" + std::to_string(row)));
+    for (int row : rows) ASSERT_TRUE(registry.SetString(host::kEmbroideryApps[row].registryKey, "AppPath", "C:\\Apps\\" + std::to_string(row)));
     if (!file.empty()) std::ofstream(SettingsFile(), std::ios::binary) << file;
     ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   }

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "host/embroidery_apps.h"
 #include "host/adm/dialog_manager.h"
 #include "host/documents/documents.h"
 #include "host/file_formats.h"
@@ -27,7 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kPellinorKey = "Software\\Talvenor\\Pellinor 2.0";
+constexpr const host::EmbroideryApp& kPellinor = *host::EmbroideryAppByLabel("Pellinor 2.0");
+constexpr const char* kPellinorKey = kPellinor.registryKey;
 constexpr const char* kNotInstalled = "Embroidery application is not installed in your computer!";
 
 class SendTest : public ModuleTest {
@@ -52,7 +54,7 @@ class SendTest : public ModuleTest {
   // The stand-in application installed as "Pellinor 2.0" (bit 4).
   void InstallPellinor() {
     std::string error;
-    exe = host::InstallStandinApp(appFolder.string(), "Pellinor2.exe", &error);
+    exe = host::InstallStandinApp(appFolder.string(), kPellinor.program, &error);
     ASSERT_FALSE(exe.empty()) << error;
     ASSERT_TRUE(registry.SetString(kPellinorKey, "AppPath", ModuleForm(appFolder.string())));
   }
@@ -87,7 +89,7 @@ class SendTest : public ModuleTest {
   }
   fs::path Target() { return appFolder / "Images" / "ai_export.emf"; }
   std::string ExpectedCommandLine(const std::string& switches) {
-    return "\"" + ModuleForm(appFolder.string()) + "\\Pellinor2.exe\" \"" + ModuleForm(appFolder.string()) +
+    return "\"" + ModuleForm(appFolder.string()) + "\\" + std::string(kPellinor.program) + "\" \"" + ModuleForm(appFolder.string()) +
            "\\Images\\ai_export.emf\"" + switches;
   }
   nlohmann::json Receipt() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/embroidery_apps.h"
 #include "host/folders.h"
 #include "host/menus.h"
 #include "host/registry.h"
@@ -20,15 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kAppKeys[] = {"Software\\Talvenor\\Ryx 3.0", "Software\\Quenlar\\Quenlar Dax",
-                                "Software\\Talvenor\\Pellinor 2.0", "Software\\Quenlar\\Quenlar Dax - Pyl"};
 
 const std::string kCreatedFile = "[General]\r\nEmbAppType=0\r\nExportType=0\r\nOptimiseCurves=1\r\n";
 
 class StartupTest : public ModuleTest {
  protected:
   void Install(std::initializer_list<int> rows) {
-    for (int row : rows) ASSERT_TRUE(registry.SetString(kAppKeys[row], "AppPath", "C:\\Apps\\" + std::to_string(row)));
+    for (int row : rows) ASSERT_TRUE(registry.SetString(host::kEmbroideryApps[row].registryKey, "AppPath", "C:\\Apps\\" + std::to_string(row)));
   }
   void ExpectMenusAdded() { EXPECT_EQ(host.Get<host::Menus>().ItemsOf("EmbroideyWindowGroup").size(), 2u); }
 

@@ -90,6 +90,11 @@ TEST(CommandLine, SplitsByTheWindowsRules) {
       {R"(C:\Ryx.exe   a	b)", {R"(C:\Ryx.exe)", "a", "b"}},
       {R"("C:\dir\" x a\\b a\\\"b "c d\\" "")", {R"(C:\dir\)", "x", R"(a\\b)", R"(a\"b)", R"(c d\)", ""}},
       {R"(p "say ""hi""" x"y z"w)", {"p", R"(say "hi")", "xy zw"}},
+      // The program name: quotes anywhere in it group, backslashes are plain.
+      {R"(C:\a"b c"\x.exe y)", {R"(C:\ab c\x.exe)", "y"}},
+      {R"("C:\x.exe"tail y)", {R"(C:\x.exetail)", "y"}},
+      {R"(C:\a\"b c" d)", {R"(C:\a\b c)", "d"}},
+      {" p a", {"", "p", "a"}},
   };
   for (const auto& c : cases) EXPECT_EQ(host::SplitCommandLine(c.line), c.argv) << c.line;
 }

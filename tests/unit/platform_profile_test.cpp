@@ -77,6 +77,15 @@ const ReadCase kReads[] = {
     {"only the first section of a name counts", "[General]\r\nA=1\r\n[Other]\r\n[General]\r\nB=2\r\n",
      "General", "B", "d", 10, "d"},
     {"CR line ends", "[General]\rKey=7\rX=1\r", "General", "X", "d", 10, "1"},
+    {"lone CR among LF lines ends a line", "[General]\nA=1\rKey=2\n", "General", "Key", "d", 10, "2"},
+    {"value before a lone CR stops there", "[General]\nA=1\rKey=2\n", "General", "A", "d", 10, "1"},
+    {"lone CR among CRLF lines", "[General]\r\nA=1\r\rKey=2\r\n", "General", "Key", "d", 10, "2"},
+    {"quoted value whose closing quote is cut off", "[General]\r\nKey=\"abcdefgh\"\r\n", "General", "Key", "d", 9,
+     "abcdefg"},
+    {"quoted value just fitting", "[General]\r\nKey=\"abcdefgh\"\r\n", "General", "Key", "d", 10, "abcdefgh"},
+    {"quoted value far longer than the buffer", "[General]\r\nKey='abcdefghijkl'\r\n", "General", "Key", "d", 10,
+     "abcdefghi"},
+    {"quoted default cut like a value", kMissing, "General", "Key", "\"abc\"", 4, "ab"},
     {"blanks inside brackets", "[ General ]\r\nKey=7\r\n", "General", "Key", "d", 10, "7"},
     {"last bracket ends the name", "[Gen]eral]\r\nKey=7\r\n", "Gen]eral", "Key", "d", 10, "7"},
     {"unclosed bracket is no section", "[General\r\nKey=7\r\n", "General", "Key", "d", 10, "d"},
@@ -126,7 +135,8 @@ TEST_F(ProfileWrite, ChangedValueReplacedInItsLineAndNewKeyEndsItsSection) {
 
 TEST_F(ProfileWrite, OtherLinesKeepTheirValues) {
   std::string file = Win("FenwarpSettings.ini");
-  WriteFile(file, "; written by hand\n[Other]\nX = \"quoted\"\n\n[General]\nEmbAppType=1\nExportType=2\n\n[Last]\nY=1");
+  WriteFile(file,
+            "; written by hand\n[Other]\nX = \"quoted\"\rW=5\n\n[General]\nEmbAppType=1\nExportType=2\n\n[Last]\nY=1");
   EXPECT_TRUE(platform::WriteProfileString("General", "EmbAppType", "8", file.c_str()));
   EXPECT_TRUE(platform::WriteProfileString("General", "OptimiseCurves", "0", file.c_str()));
   EXPECT_TRUE(platform::WriteProfileString("New", "Z", "3", file.c_str()));
@@ -140,6 +150,7 @@ TEST_F(ProfileWrite, OtherLinesKeepTheirValues) {
   EXPECT_EQ(read("General", "ExportType"), "2");
   EXPECT_EQ(read("General", "OptimiseCurves"), "0");
   EXPECT_EQ(read("Other", "X"), "quoted");
+  EXPECT_EQ(read("Other", "W"), "5") << "a line after a lone CR stays a line";
   EXPECT_EQ(read("Last", "Y"), "1");
   EXPECT_EQ(read("New", "Z"), "3");
   // A new key stays inside its section; a new section comes last.
@@ -216,6 +227,29 @@ TEST_F(ProfileDamaged, DamagedFilesStillReadTheirGoodLines) {
     platform::ReadProfileString("General", "ExportType", "0", buffer, sizeof buffer, file.c_str());
     EXPECT_STREQ(buffer, "2");
   }
+}
+
+// A settings file far bigger than any real one is still a settings file:
+// Windows reads and writes it whatever its size.
+TEST_F(ProfileDamaged, FileAbove64MiBReadsAndWrites) {
+  std::string file = Win("big.ini");
+  std::string bytes = "[General]\r\nEmbAppType=2\r\n[Padding]\r\n";
+  const std::string line = "Pad=" + std::string(1000, 'p') + "\r\n";
+  while (bytes.size() <= (65u << 20)) bytes += line;
+  bytes += "Last=9\r\n";
+  WriteFile(file, bytes);
+  bytes.clear();
+  bytes.shrink_to_fit();
+  char buffer[10];
+  EXPECT_EQ(platform::ReadProfileString("General", "EmbAppType", "0", buffer, sizeof buffer, file.c_str()), 1u);
+  EXPECT_STREQ(buffer, "2");
+  platform::ReadProfileString("Padding", "Last", "0", buffer, sizeof buffer, file.c_str());
+  EXPECT_STREQ(buffer, "9") << "the end of the file is read too";
+  EXPECT_TRUE(platform::WriteProfileString("General", "ExportType", "1", file.c_str()));
+  platform::ReadProfileString("General", "ExportType", "0", buffer, sizeof buffer, file.c_str());
+  EXPECT_STREQ(buffer, "1");
+  platform::ReadProfileString("Padding", "Last", "0", buffer, sizeof buffer, file.c_str());
+  EXPECT_STREQ(buffer, "9") << "the write kept the rest of the file";
 }
 
 }  // namespace

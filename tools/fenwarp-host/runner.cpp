@@ -11,6 +11,7 @@
 #include "host/adm/dialog_manager.h"
 #include "host/folders.h"
 #include "host/menus.h"
+#include "host/native_text.h"
 #include "host/player.h"
 #include "host/registry.h"
 #include "host/standin.h"
@@ -48,6 +49,17 @@ std::string CodeText(Code code) {
 }
 
 namespace {
+
+// Text the module holds (the ANSI code page on Windows) quoted for a report,
+// which is UTF-8; bytes that are no text there show as U+FFFD.
+std::string Shown(const std::string& native) {
+  return nlohmann::json(host::Utf8FromNative(native)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+std::string Shown(const std::vector<std::string>& native) {
+  std::string out = "[";
+  for (const std::string& s : native) out += (out.size() > 1 ? ", " : "") + Shown(s);
+  return out + "]";
+}
 
 void ReplaceAll(std::string* text, const std::string& from, const std::string& to) {
   for (std::size_t at = text->find(from); at != std::string::npos; at = text->find(from, at + to.size()))
@@ -88,7 +100,8 @@ class Run {
         break;
       case Step::Choose: {
         out.what = "choose '" + step.item + "'";
-        sdk::MenuItemHandle item = h_.Get<host::Menus>().ItemByText(step.item);
+        if (step.occurrence > 1) out.what += " (item " + std::to_string(step.occurrence) + " of that text)";
+        sdk::MenuItemHandle item = h_.Get<host::Menus>().ItemByText(step.item, step.occurrence);
         if (item == nullptr) {
           *live = false;
           std::string line = step.place + ": " + out.what + ": the host has no such menu item";
@@ -163,7 +176,7 @@ class Run {
       for (const auto& a : *e.alerts) expected.push_back(Expand(a, r_));
       for (const auto& a : r_.alerts) shown.push_back(a.text);
       if (expected != shown) {
-        std::string line = "alerts: expected " + nlohmann::json(expected).dump() + ", shown " + nlohmann::json(shown).dump();
+        std::string line = "alerts: expected " + Shown(expected) + ", shown " + Shown(shown);
         r_.problems.push_back(line);
       }
     }
@@ -171,31 +184,29 @@ class Run {
       r_.problems.push_back("dialogs: expected " + nlohmann::json(*e.dialogs).dump() + ", shown " +
                             nlohmann::json(r_.dialogs).dump());
     for (const std::string& file : e.filesExist) {
-      fs::path p = fs::path(r_.workdir) / Expand(file, r_);
+      fs::path p = host::PathFromNative(r_.workdir) / host::PathFromNative(Expand(file, r_));
       std::error_code ec;
-      if (!fs::exists(p, ec)) r_.problems.push_back("expected file is missing: " + p.string());
+      if (!fs::exists(p, ec)) r_.problems.push_back("expected file is missing: " + host::NativeFromPath(p));
     }
     if (e.settingsFile) {
       std::string expected = Expand(*e.settingsFile, r_);
       if (!r_.settingsText)
-        r_.problems.push_back("settings file: expected " + nlohmann::json(expected).dump() + ", there is none");
+        r_.problems.push_back("settings file: expected " + Shown(expected) + ", there is none");
       else if (*r_.settingsText != expected)
-        r_.problems.push_back("settings file: expected " + nlohmann::json(expected).dump() + ", found " +
-                              nlohmann::json(*r_.settingsText).dump());
+        r_.problems.push_back("settings file: expected " + Shown(expected) + ", found " + Shown(*r_.settingsText));
     }
     std::vector<std::string> started;
     for (const InstalledApp& app : r_.apps)
-      if (app.receipt) started.push_back(app.receipt->value("commandLine", std::string()));
+      if (app.receipt) started.push_back(host::NativeFromUtf8(app.receipt->value("commandLine", std::string())));
     if (e.commandLine) {
       std::string expected = Expand(*e.commandLine, r_);
       if (started.empty())
-        r_.problems.push_back("no application was started; expected the command line " + nlohmann::json(expected).dump());
+        r_.problems.push_back("no application was started; expected the command line " + Shown(expected));
       else if (started.size() > 1 || started[0] != expected)
-        r_.problems.push_back("command line: expected " + nlohmann::json(expected).dump() + ", started " +
-                              nlohmann::json(started).dump());
+        r_.problems.push_back("command line: expected " + Shown(expected) + ", started " + Shown(started));
     }
     if (e.noApplicationStarted && !started.empty())
-      r_.problems.push_back("no application may start, but one was started with " + nlohmann::json(started).dump());
+      r_.problems.push_back("no application may start, but one was started with " + Shown(started));
   }
 
  private:

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "host/native_text.h"
+
 namespace fwhost {
 namespace {
 
@@ -37,6 +39,23 @@ class Fields {
     if (!Has(key)) return fallback;
     if (!At(key).is_string()) throw Problem(Place(key), "expected a string, found " + TypeName(At(key)));
     return At(key).get<std::string>();
+  }
+  // A text the module will hold: a string, converted once from UTF-8 to the
+  // module's narrow text (the ANSI code page on Windows), or {"bytes": [...]}
+  // taken exactly as given.
+  std::string NativeText(const char* key) const {
+    const json& v = At(key);
+    if (v.is_string()) return host::NativeFromUtf8(v.get<std::string>());
+    if (v.is_object() && v.size() == 1 && v.contains("bytes") && v.at("bytes").is_array()) {
+      std::string bytes;
+      for (const json& b : v.at("bytes")) {
+        if (!b.is_number_integer() || b.get<int>() < 0 || b.get<int>() > 255)
+          throw Problem(Place(key) + ".bytes", "expected byte values 0..255");
+        bytes += static_cast<char>(b.get<int>());
+      }
+      return bytes;
+    }
+    throw Problem(Place(key), "expected a string or {\"bytes\": [...]}, found " + TypeName(v));
   }
   std::string RequiredString(const char* key) const {
     if (!Has(key)) throw Problem(place_, "missing field '" + std::string(key) + "'");
@@ -101,7 +120,7 @@ Step ParseStep(const json& j, const std::string& place) {
     }
     return step;
   }
-  Fields f(j, place, {"message", "choose", "expect", "nested", "during"});
+  Fields f(j, place, {"message", "choose", "occurrence", "expect", "nested", "during"});
   if (f.Has("message") == f.Has("choose"))
     throw Problem(place, "a step object needs exactly one of 'message' or 'choose'");
   if (f.Has("message")) {
@@ -110,9 +129,13 @@ Step ParseStep(const json& j, const std::string& place) {
       throw Problem(f.Place("message"), "expected [caller, selector]");
     step.caller = m[0].get<std::string>();
     step.selector = m[1].get<std::string>();
+    if (f.Has("occurrence")) throw Problem(f.Place("occurrence"), "only a 'choose' step picks an occurrence");
   } else {
     step.kind = Step::Choose;
-    step.item = f.RequiredString("choose");
+    step.item = host::NativeFromUtf8(f.RequiredString("choose"));
+    long long occurrence = f.Integer("occurrence", 1);
+    if (occurrence < 1) throw Problem(f.Place("occurrence"), "expected 1 or more: which item of that text");
+    step.occurrence = static_cast<std::size_t>(occurrence);
   }
   if (f.Has("expect")) step.expect = f.CodeField("expect");
   const json& nested = f.Array("nested");
@@ -134,9 +157,9 @@ void ParseSetup(const json& j, Scenario* s) {
     if (!a.Has("app")) throw Problem(place, "missing field 'app'");
     AppSetup app;
     app.bit = AppBit(a.At("app"), a.Place("app"));
-    app.folder = a.String("folder");
+    if (a.Has("folder")) app.folder = a.NativeText("folder");
     app.standin = a.Bool("standin", true);
-    if (a.Has("appPath")) app.appPath = a.String("appPath");
+    if (a.Has("appPath")) app.appPath = a.NativeText("appPath");
     s->apps.push_back(app);
   }
   const json& registry = f.Array("registry");
@@ -144,11 +167,12 @@ void ParseSetup(const json& j, Scenario* s) {
     std::string place = Item("setup.registry", i);
     Fields r(registry[i], place, {"key", "value", "string", "terminator", "dword", "bytes"});
     RegistryValue v;
-    v.key = r.RequiredString("key");
-    v.value = r.String("value", "AppPath");
+    if (!r.Has("key")) throw Problem(place, "missing field 'key'");
+    v.key = r.NativeText("key");
+    v.value = r.Has("value") ? r.NativeText("value") : "AppPath";
     int kinds = r.Has("string") + r.Has("dword") + r.Has("bytes");
     if (kinds > 1) throw Problem(place, "give one of 'string', 'dword' or 'bytes'");
-    if (r.Has("string")) v.text = r.String("string");
+    if (r.Has("string")) v.text = r.NativeText("string");
     v.terminator = r.Bool("terminator", true);
     if (r.Has("dword")) v.dword = static_cast<std::uint32_t>(r.Integer("dword", 0));
     if (r.Has("bytes")) {
@@ -162,7 +186,7 @@ void ParseSetup(const json& j, Scenario* s) {
     }
     s->registry.push_back(v);
   }
-  if (f.Has("settingsFile")) s->settingsFile = f.String("settingsFile");
+  if (f.Has("settingsFile")) s->settingsFile = f.NativeText("settingsFile");
   if (f.Has("formats")) {
     std::vector<FormatSetup> formats;
     const json& list = f.Array("formats");
@@ -242,7 +266,7 @@ void ParseSetup(const json& j, Scenario* s) {
           if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !(v[1].is_string() || v[1].is_number_integer()))
             throw Problem(ap + ".select", "expected [list item, entry text or id]");
           action.item = v[0].get<int>();
-          if (v[1].is_string()) action.entryText = v[1].get<std::string>();
+          if (v[1].is_string()) action.entryText = host::NativeFromUtf8(v[1].get<std::string>());
           else action.entryId = v[1].get<int>();
         } else if (action.kind == "radio" || action.kind == "toggle" || action.kind == "press") {
           if (!v.is_number_integer()) throw Problem(ap + "." + action.kind, "expected an item identifier");
@@ -270,7 +294,7 @@ void ParseSetup(const json& j, Scenario* s) {
       if (!it.value().is_array()) throw Problem(place, "expected a list of strings");
       for (const json& e : it.value()) {
         if (!e.is_string()) throw Problem(place, "expected a list of strings");
-        entries.push_back(e.get<std::string>());
+        entries.push_back(host::NativeFromUtf8(e.get<std::string>()));
       }
       s->stringLists[id] = entries;
     }
@@ -306,7 +330,7 @@ void ParseExpect(const json& j, Expectations* e) {
     std::vector<std::string> alerts;
     for (const json& a : f.Array("alerts")) {
       if (!a.is_string()) throw Problem("expect.alerts", "expected alert texts");
-      alerts.push_back(a.get<std::string>());
+      alerts.push_back(host::NativeFromUtf8(a.get<std::string>()));
     }
     e->alerts = alerts;
   }
@@ -320,11 +344,11 @@ void ParseExpect(const json& j, Expectations* e) {
   }
   for (const json& p : f.Array("filesExist")) {
     if (!p.is_string()) throw Problem("expect.filesExist", "expected paths");
-    e->filesExist.push_back(p.get<std::string>());
+    e->filesExist.push_back(host::NativeFromUtf8(p.get<std::string>()));
   }
-  if (f.Has("settingsFile")) e->settingsFile = f.String("settingsFile");
+  if (f.Has("settingsFile")) e->settingsFile = f.NativeText("settingsFile");
   if (f.HasNull("commandLine")) e->noApplicationStarted = true;
-  if (f.Has("commandLine")) e->commandLine = f.String("commandLine");
+  if (f.Has("commandLine")) e->commandLine = f.NativeText("commandLine");
 }
 
 // Line and column of a byte offset, for JSON syntax errors.

@@ -1,4 +1,8 @@
 // A scenario file: the set-up of one run of the host and the steps it plays.
+// Its texts are UTF-8; those the module will hold (folders, registry names
+// and values, the settings file, string lists, expected alerts, files and
+// command lines) are converted once, when parsed, to the module's narrow text
+// (host/native_text.h), or given as exact bytes.
 // Parsing is strict: an unknown field or step, a value of the wrong type, or
 // a missing file is one error naming the problem and its place, before
 // anything runs. The format is described in docs/scenarios.md.
@@ -75,7 +79,8 @@ struct DialogAction {
 struct Step {
   enum Kind { Message, Choose, Unload, Reload } kind = Message;
   std::string caller, selector;         // Message
-  std::string item;                     // Choose: the menu item's text
+  std::string item;                     // Choose: the menu item's text ...
+  std::size_t occurrence = 1;           // ... and which item of that text, from 1
   std::optional<Code> expect;           // the result the step must answer
   std::vector<Step> nested;             // Message/Choose: steps played inside it
   std::string during;                   // ... right after the module's call of this op

@@ -11,6 +11,7 @@
 #include "host/folders.h"
 #include "host/ledger.h"
 #include "host/menus.h"
+#include "host/native_text.h"
 #include "host/standin.h"
 
 
@@ -108,10 +109,7 @@ WorkFolder::~WorkFolder() {
   if (remove_) fs::remove_all(path_, ec);
 }
 
-std::string NativeText(const fs::path& path) {
-  fs::path p = path;
-  return p.make_preferred().string();
-}
+std::string NativeText(const fs::path& path) { return host::NativeFromPath(path); }
 
 bool CheckRunnable(const Scenario& s, const RunOptions& options, std::string* error) {
   for (const auto& [kind, count] : s.expect.alive) {
@@ -150,11 +148,11 @@ bool SetUpApps(const Scenario& s, const fs::path& workdir, host::ScopedRegistry&
     InstalledApp app;
     app.bit = setup.bit;
     app.label = row->label;
-    fs::path folder = setup.folder.empty() ? workdir / "apps" / row->label : workdir / setup.folder;
+    fs::path folder = setup.folder.empty() ? workdir / "apps" / row->label : workdir / host::PathFromNative(setup.folder);
     std::error_code ec;
     fs::create_directories(folder / "Images", ec);
     if (ec) {
-      *error = "cannot make the application folder '" + folder.string() + "': " + ec.message();
+      *error = "cannot make the application folder '" + host::Utf8FromNative(NativeText(folder)) + "': " + ec.message();
       return false;
     }
     app.folder = NativeText(folder);

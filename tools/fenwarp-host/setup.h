@@ -33,8 +33,8 @@ class WorkFolder {
   std::string error_;
 };
 
-// A path as this build's programs and the module name it: backslashes on
-// Windows, slashes on Linux.
+// A path as this build's programs and the module name it: in the ANSI code
+// page with backslashes on Windows, slashes on Linux (host/native_text.h).
 std::string NativeText(const std::filesystem::path& path);
 
 // Everything of the scenario that can be checked without running it and that

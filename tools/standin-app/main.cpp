@@ -2,6 +2,7 @@
 // file named by its first argument, writes a receipt next to itself
 // ("<executable>.receipt.json", docs/standin-app.md) and ends: 0 when it was
 // given a file argument, 2 when not, 3 when it cannot write the receipt.
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,13 +37,38 @@ std::string OwnPath(const char* argv0) {
   return argv0;
 }
 
+#ifdef _WIN32
+// What the program got from the system is in the ANSI code page; a receipt
+// is JSON, whose text is UTF-8.
+void ToUtf8(nlohmann::json* j) {
+  if (j->is_string()) {
+    std::string text = j->get<std::string>();
+    int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    int m = WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(m), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), n, utf8.data(), m, nullptr, nullptr);
+    *j = utf8;
+  } else if (j->is_structured()) {
+    for (auto& item : *j) ToUtf8(&item);
+  }
+}
+#endif
+
 // Written beside and then renamed over the receipt, so a reader that finds
 // the receipt finds all of it.
 bool WriteReceipt(const std::string& path, const nlohmann::json& receipt) {
   std::string partial = path + ".partial";
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+#ifdef _WIN32
+    nlohmann::json text = receipt;
+    ToUtf8(&text);
+    out << text.dump(2) << '\n';
+#else
     out << receipt.dump(2) << '\n';
+#endif
     if (!out.flush()) return false;
   }
   std::error_code ec;
@@ -54,6 +80,10 @@ bool WriteReceipt(const std::string& path, const nlohmann::json& receipt) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The C++ library's narrow file names then mean what the "A" calls mean.
+  std::setlocale(LC_CTYPE, "");
+#endif
   std::vector<std::string> args(argv, argv + argc);
   std::string program = OwnPath(argc > 0 ? argv[0] : "standin-app");
 #ifdef _WIN32
@@ -66,7 +96,13 @@ int main(int argc, char** argv) {
   const char* source = given != nullptr ? "FENWARP_COMMAND_LINE" : "argv";
 #endif
   std::error_code ec;
+#ifdef _WIN32
+  char folder[MAX_PATH * 4];
+  DWORD length = GetCurrentDirectoryA(sizeof folder, folder);
+  std::string cwd(folder, length < sizeof folder ? length : 0);
+#else
   std::string cwd = std::filesystem::current_path(ec).string();
+#endif
   nlohmann::json receipt = standin::MakeReceipt(program, commandLine, source, args, cwd);
   std::string receiptPath = program + ".receipt.json";
   if (!WriteReceipt(receiptPath, receipt)) {

@@ -1,5 +1,5 @@
 // Process start on POSIX. The command line is split as a Windows program's
-// C runtime splits it, the program path is mapped as the file functions map
+// C runtime splits it (sdk/command_line.h), the program path is mapped as the file functions map
 // paths, and the program is started with posix_spawn: no shell ever sees the
 // line. Like CreateProcessA without handle inheritance, the child gets the
 // host's environment, current folder and standard streams, and no other open
@@ -20,65 +20,12 @@
 #include "plugin/platform/last_error.h"
 #include "plugin/platform/platform.h"
 #include "plugin/platform/posix/paths.h"
+#include "sdk/command_line.h"
 
 extern char** environ;
 
 namespace fenwarp::platform {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The C runtime's rules: arguments are separated by blanks outside quotes;
-// 2n backslashes before a quote give n backslashes and the quote opens or
-// closes a quoted part; 2n+1 backslashes before a quote give n backslashes
-// and a literal quote; "" inside a quoted part is a literal quote; other
-// backslashes are literal. The program name (first part) knows quotes only.
-std::vector<std::string> SplitCommandLine(const char* line) {
-  std::vector<std::string> args;
-  const char* p = line;
-  while (IsBlank(*p)) ++p;
-  std::string program;
-  bool quoted = false;
-  for (; *p != '\0' && (quoted || !IsBlank(*p)); ++p) {
-    if (*p == '"') {
-      quoted = !quoted;
-    } else {
-      program += *p;
-    }
-  }
-  args.push_back(program);
-  for (;;) {
-    while (IsBlank(*p)) ++p;
-    if (*p == '\0') break;
-    std::string arg;
-    quoted = false;
-    for (;;) {
-      bool copy = true;
-      std::size_t slashes = 0;
-      while (*p == '\\') {
-        ++p;
-        ++slashes;
-      }
-      if (*p == '"') {
-        if (slashes % 2 == 0) {
-          if (quoted && p[1] == '"') {
-            ++p;
-          } else {
-            copy = false;
-            quoted = !quoted;
-          }
-        }
-        slashes /= 2;
-      }
-      arg.append(slashes, '\\');
-      if (*p == '\0' || (!quoted && IsBlank(*p))) break;
-      if (copy) arg += *p;
-      ++p;
-    }
-    args.push_back(arg);
-  }
-  return args;
-}
 
 // Owners of the spawn attribute records, released on every path.
 struct SpawnSetup {
@@ -108,7 +55,11 @@ bool StartProcess(char* commandLine) {
     return false;
   }
   try {
-    std::vector<std::string> args = SplitCommandLine(commandLine);
+    // The program is looked up past any leading blanks (its argv[0] would be
+    // empty by the runtime's rules; the module never writes such a line).
+    const char* start = commandLine;
+    while (*start == ' ' || *start == '\t') ++start;
+    std::vector<std::string> args = sdk::SplitCommandLine(start);
     if (args[0].empty()) {
       RecordFailure(kErrorFileNotFound);
       return false;

@@ -13,8 +13,10 @@
 // of its section, a new section at the end of the file, and new lines end in
 // CRLF. A file with a UTF-16 or UTF-8 byte-order mark is read through it and
 // written back in the same form. Damaged files (binary garbage, NUL bytes,
-// huge lines) read as whatever lines they hold and never crash; a folder in
-// the file's place reads as a missing file and cannot be written.
+// huge lines) read as whatever lines they hold and never crash; whatever is
+// not a regular file (a folder, a FIFO, a device) in the file's place reads
+// as a missing file and cannot be written. A file of any size is read; its
+// bytes are held once, the lines being views into them.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +25,9 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plugin/platform/last_error.h"
@@ -33,34 +37,46 @@
 namespace fenwarp::platform {
 namespace {
 
-// A bigger settings file is damaged; it reads as missing and is not written.
-constexpr std::size_t kMaxProfileFile = 64u << 20;
-
 enum class Encoding { kNarrow, kUtf8Bom, kUtf16Le, kUtf16Be };
 
+constexpr std::string_view kCrLf = "\r\n";
+
 struct Line {
-  std::string text;  // without its line end
-  std::string end;   // "\r\n", "\n", "\r", or "" on a last line without one
+  std::string_view text;  // without its line end
+  std::string_view end;   // "\r\n", "\n", "\r", or "" on a last line without one
 };
 
+// A loaded file: its text once, and its lines as views into it or into the
+// lines a write made. Never copied or moved once loaded.
 struct Profile {
   Encoding encoding = Encoding::kNarrow;
+  std::string text;
+  std::deque<std::string> made;
   std::vector<Line> lines;
   std::string oddByte;  // a UTF-16 file's stray last byte, written back as found
+
+  Profile() = default;
+  Profile(const Profile&) = delete;
+  Profile& operator=(const Profile&) = delete;
+
+  std::string_view Keep(std::string line) {
+    made.push_back(std::move(line));
+    return made.back();
+  }
 };
 
 struct Parsed {
   enum Kind { kBlank, kSection, kEntry } kind = kBlank;
-  std::string name;
+  std::string_view name;
   bool hasValue = false;
-  std::string value;
+  std::string_view value;
 };
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\x1a';
 }
 
-std::string Trim(const std::string& s) {
+std::string_view Trim(std::string_view s) {
   std::size_t begin = 0, end = s.size();
   while (begin < end && IsSpace(s[begin])) ++begin;
   while (end > begin && IsSpace(s[end - 1])) --end;
@@ -68,10 +84,10 @@ std::string Trim(const std::string& s) {
 }
 
 // Names and values are C strings to the caller: a NUL byte ends them.
-std::string CText(const std::string& s) { return s.substr(0, s.find('\0')); }
+std::string_view CText(std::string_view s) { return s.substr(0, s.find('\0')); }
 
-bool SameName(const std::string& a, const std::string& b) {
-  std::string x = CText(a), y = CText(b);
+bool SameName(std::string_view a, std::string_view b) {
+  std::string_view x = CText(a), y = CText(b);
   if (x.size() != y.size()) return false;
   for (std::size_t i = 0; i < x.size(); ++i) {
     if (std::tolower(static_cast<unsigned char>(x[i])) != std::tolower(static_cast<unsigned char>(y[i]))) return false;
@@ -79,13 +95,13 @@ bool SameName(const std::string& a, const std::string& b) {
   return true;
 }
 
-Parsed ParseLine(const std::string& raw) {
+Parsed ParseLine(std::string_view raw) {
   Parsed p;
-  std::string text = Trim(raw);
+  std::string_view text = Trim(raw);
   if (text.empty()) return p;
   if (text[0] == '[') {
     std::size_t close = text.find_last_of(']');
-    if (close != std::string::npos && close > 0) {
+    if (close != std::string_view::npos && close > 0) {
       p.kind = Parsed::kSection;
       p.name = Trim(text.substr(1, close - 1));
       return p;
@@ -93,7 +109,7 @@ Parsed ParseLine(const std::string& raw) {
   }
   p.kind = Parsed::kEntry;
   std::size_t eq = text.find('=');
-  if (eq == std::string::npos) {
+  if (eq == std::string_view::npos) {
     p.name = text;
     return p;
   }
@@ -195,26 +211,30 @@ std::string ToUtf16(const std::string& text, bool bigEndian) {
 
 enum class LoadResult { kLoaded, kMissing, kFailed };
 
+// Only a regular file is a profile: anything else (a folder, a FIFO, a
+// device) is opened without waiting and refused with 5, as Windows refuses
+// what is not a file.
 LoadResult Load(const std::string& path, Profile* profile, std::uint32_t* error) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) {
-    *error = posix::WinErrorFromErrno(errno, path);
-    return errno == ENOENT || errno == ENOTDIR ? LoadResult::kMissing : LoadResult::kFailed;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    int why = errno;
+    *error = posix::WinErrorFromErrno(why, path);
+    return why == ENOENT || why == ENOTDIR ? LoadResult::kMissing : LoadResult::kFailed;
   }
-  if (S_ISDIR(st.st_mode)) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
     *error = kErrorAccessDenied;
     return LoadResult::kFailed;
   }
-  if (static_cast<std::size_t>(st.st_size) > kMaxProfileFile) {
+  std::string bytes;
+  try {
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+  } catch (...) {
+    close(fd);
     *error = kErrorNotEnoughMemory;
     return LoadResult::kFailed;
   }
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *error = posix::WinErrorFromErrno(errno, path);
-    return LoadResult::kFailed;
-  }
-  std::string bytes;
   char chunk[65536];
   for (;;) {
     ssize_t got = read(fd, chunk, sizeof chunk);
@@ -226,15 +246,10 @@ LoadResult Load(const std::string& path, Profile* profile, std::uint32_t* error)
     }
     if (got == 0) break;
     bytes.append(chunk, static_cast<std::size_t>(got));
-    if (bytes.size() > kMaxProfileFile) {
-      close(fd);
-      *error = kErrorNotEnoughMemory;
-      return LoadResult::kFailed;
-    }
   }
   close(fd);
 
-  std::string text;
+  std::string& text = profile->text;
   if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
     profile->encoding = Encoding::kUtf16Le;
     text = FromUtf16(bytes, 2, false, &profile->oddByte);
@@ -243,69 +258,84 @@ LoadResult Load(const std::string& path, Profile* profile, std::uint32_t* error)
     text = FromUtf16(bytes, 2, true, &profile->oddByte);
   } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
     profile->encoding = Encoding::kUtf8Bom;
-    text = bytes.substr(3);
+    bytes.erase(0, 3);
+    text = std::move(bytes);
   } else {
     text = std::move(bytes);
   }
+  bytes = std::string();
+  const std::string_view all = text;
 
-  // Lines end at LF; a file without any LF left has its lines end at CR.
+  // A line ends at CR, at LF or at CR LF, whatever the other lines use.
   std::size_t pos = 0;
   while (pos < text.size()) {
-    std::size_t nl = text.find('\n', pos);
-    if (nl == std::string::npos) nl = text.find('\r', pos);
+    std::size_t nl = text.find_first_of("\r\n", pos);
     Line line;
     if (nl == std::string::npos) {
-      line.text = text.substr(pos);
+      line.text = all.substr(pos);
       pos = text.size();
     } else {
-      line.text = text.substr(pos, nl - pos);
-      line.end = text.substr(nl, 1);
-      if (line.end == "\n" && !line.text.empty() && line.text.back() == '\r') {
-        line.text.pop_back();
-        line.end = "\r\n";
-      } else if (line.end == "\r") {
-        // Once a write adds a CRLF line, a lone CR would no longer end a
-        // line: such lines are written back with CRLF.
-        line.end = "\r\n";
-      }
-      pos = nl + 1;
+      line.text = all.substr(pos, nl - pos);
+      // Each line keeps its own end when the file is written back.
+      bool crlf = text[nl] == '\r' && nl + 1 < text.size() && text[nl + 1] == '\n';
+      line.end = all.substr(nl, crlf ? 2 : 1);
+      pos = nl + line.end.size();
     }
     profile->lines.push_back(std::move(line));
   }
   return LoadResult::kLoaded;
 }
 
+// Writes the lines out as they go, in the file's encoding, so that the text
+// is never held a second time.
 bool Save(const std::string& path, const Profile& profile) {
-  std::string text;
-  for (const auto& line : profile.lines) text += line.text + line.end;
-  std::string bytes;
-  switch (profile.encoding) {
-    case Encoding::kNarrow: bytes = std::move(text); break;
-    case Encoding::kUtf8Bom: bytes = "\xEF\xBB\xBF" + text; break;
-    case Encoding::kUtf16Le: bytes = "\xFF\xFE" + ToUtf16(text, false) + profile.oddByte; break;
-    case Encoding::kUtf16Be: bytes = "\xFE\xFF" + ToUtf16(text, true) + profile.oddByte; break;
-  }
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) {
     RecordFailure(posix::WinErrorFromErrno(errno, path));
     return false;
   }
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      RecordFailure(posix::WinErrorFromErrno(errno, path));
-      close(fd);
-      return false;
+  std::string pending;
+  bool ok = true;
+  auto flush = [&]() {
+    std::size_t done = 0;
+    while (ok && done < pending.size()) {
+      ssize_t put = write(fd, pending.data() + done, pending.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        RecordFailure(posix::WinErrorFromErrno(errno, path));
+        ok = false;
+      } else {
+        done += static_cast<std::size_t>(put);
+      }
     }
-    done += static_cast<std::size_t>(put);
+    pending.clear();
+  };
+  auto put = [&](std::string_view part) {
+    switch (profile.encoding) {
+      case Encoding::kNarrow:
+      case Encoding::kUtf8Bom: pending.append(part); break;
+      case Encoding::kUtf16Le: pending += ToUtf16(std::string(part), false); break;
+      case Encoding::kUtf16Be: pending += ToUtf16(std::string(part), true); break;
+    }
+    if (pending.size() >= (1u << 16)) flush();
+  };
+  switch (profile.encoding) {
+    case Encoding::kNarrow: break;
+    case Encoding::kUtf8Bom: pending = "\xEF\xBB\xBF"; break;
+    case Encoding::kUtf16Le: pending = "\xFF\xFE"; break;
+    case Encoding::kUtf16Be: pending = "\xFE\xFF"; break;
   }
-  if (close(fd) != 0) {
+  for (const auto& line : profile.lines) {
+    put(line.text);
+    put(line.end);
+  }
+  pending += profile.oddByte;
+  flush();
+  if (close(fd) != 0 && ok) {
     RecordFailure(posix::WinErrorFromErrno(errno, path));
-    return false;
+    ok = false;
   }
-  return true;
+  return ok;
 }
 
 // ---- Finding sections and keys ----------------------------------------------
@@ -315,8 +345,8 @@ struct SectionRange {
   std::size_t end;     // one past its last line (the next header, or the end)
 };
 
-bool FindSection(const Profile& profile, const std::string& name, SectionRange* range) {
-  for (std::size_t i = 0; i < profile.lines.size(); ++i) {
+bool FindSection(const Profile& profile, std::string_view name, SectionRange* range, std::size_t from = 0) {
+  for (std::size_t i = from; i < profile.lines.size(); ++i) {
     Parsed p = ParseLine(profile.lines[i].text);
     if (p.kind != Parsed::kSection || CText(p.name).empty() || !SameName(p.name, name)) continue;
     std::size_t end = i + 1;
@@ -328,33 +358,40 @@ bool FindSection(const Profile& profile, const std::string& name, SectionRange* 
 }
 
 // Index of the first line of the section that holds `key`, or npos.
-std::size_t FindKey(const Profile& profile, const SectionRange& range, const std::string& key, Parsed* parsed) {
+std::size_t FindKey(const Profile& profile, const SectionRange& range, std::string_view key, Parsed* parsed) {
   for (std::size_t i = range.header + 1; i < range.end; ++i) {
     Parsed p = ParseLine(profile.lines[i].text);
     if (p.kind == Parsed::kEntry && !CText(p.name).empty() && SameName(p.name, key)) {
-      *parsed = std::move(p);
+      *parsed = p;
       return i;
     }
   }
   return std::string::npos;
 }
 
-std::uint32_t CopyOut(const std::string& text, char* buffer, std::uint32_t size) {
+std::uint32_t CopyOut(std::string_view text, char* buffer, std::uint32_t size) {
   std::size_t n = std::min<std::size_t>(text.size(), size - 1);
   std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';
   return static_cast<std::uint32_t>(n);
 }
 
-std::string Unquoted(const std::string& value) {
+// The copy of a value (or the default) into a buffer of `size`: one pair of
+// matching quotes around it goes, but the text is cut before the closing
+// quote is dropped, so a value whose closing quote falls just past the
+// buffer loses one more character, as the Windows calls do.
+std::uint32_t CopyValue(std::string_view value, char* buffer, std::uint32_t size) {
   if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
-    return value.substr(1, value.size() - 2);
+    std::string_view inner = value.substr(1);
+    std::uint32_t n = CopyOut(inner, buffer, size);
+    if (size >= inner.size() && n > 0) buffer[--n] = '\0';
+    return n;
   }
-  return value;
+  return CopyOut(value, buffer, size);
 }
 
 void EnsureLineEnd(Profile* profile, std::size_t index) {
-  if (index < profile->lines.size() && profile->lines[index].end.empty()) profile->lines[index].end = "\r\n";
+  if (index < profile->lines.size() && profile->lines[index].end.empty()) profile->lines[index].end = kCrLf;
 }
 
 }  // namespace
@@ -372,17 +409,17 @@ std::uint32_t ReadProfileString(const char* section, const char* key, const char
     Profile profile;
     std::uint32_t error = 0;
     if (Load(posix::ToPosixPath(file), &profile, &error) != LoadResult::kLoaded) {
-      return CopyOut(Unquoted(fallback), buffer, size);
+      return CopyValue(fallback, buffer, size);
     }
 
-    std::string wanted = Trim(key);
+    std::string_view wanted = Trim(key);
     SectionRange range{};
     Parsed entry;
     if (!wanted.empty() && FindSection(profile, Trim(section), &range) &&
         FindKey(profile, range, wanted, &entry) != std::string::npos && entry.hasValue) {
-      return CopyOut(Unquoted(CText(entry.value)), buffer, size);
+      return CopyValue(CText(entry.value), buffer, size);
     }
-    return CopyOut(Unquoted(fallback), buffer, size);
+    return CopyValue(fallback, buffer, size);
   } catch (...) {
     // Out of memory on a damaged file: nothing was read.
     buffer[0] = '\0';
@@ -398,7 +435,7 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
   try {
     std::string path = posix::ToPosixPath(file);
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {
+    if (stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0)) {
       RecordFailure(kErrorAccessDenied);
       return false;
     }
@@ -409,7 +446,7 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
       return false;
     }
 
-    std::string sectionName = Trim(section);
+    std::string sectionName(Trim(section));
     SectionRange range{};
     bool haveSection = FindSection(profile, sectionName, &range);
     if (key == nullptr) {
@@ -419,23 +456,29 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
                           profile.lines.begin() + static_cast<std::ptrdiff_t>(range.end));
       return Save(path, profile);
     }
-    std::string keyName = Trim(key);
+    std::string keyName(Trim(key));
     if (!haveSection) {
       if (value == nullptr) return true;
       if (!profile.lines.empty()) EnsureLineEnd(&profile, profile.lines.size() - 1);
-      profile.lines.push_back({"[" + sectionName + "]", "\r\n"});
-      profile.lines.push_back({keyName + "=" + value, "\r\n"});
+      profile.lines.push_back({profile.Keep("[" + sectionName + "]"), kCrLf});
+      profile.lines.push_back({profile.Keep(keyName + "=" + value), kCrLf});
       return Save(path, profile);
     }
 
     Parsed entry;
     std::size_t at = FindKey(profile, range, keyName, &entry);
+    // A key to delete is looked for in the later sections of the same name
+    // too, where reads and changes see only the first.
+    for (SectionRange later = range; value == nullptr && at == std::string::npos &&
+                                     FindSection(profile, sectionName, &later, later.end);) {
+      at = FindKey(profile, later, keyName, &entry);
+    }
     if (at != std::string::npos) {
       if (value == nullptr) {
         profile.lines.erase(profile.lines.begin() + static_cast<std::ptrdiff_t>(at));
       } else {
         if (entry.hasValue && entry.value == value) return true;  // unchanged: the file is left as it is
-        profile.lines[at].text = CText(entry.name) + "=" + value;
+        profile.lines[at].text = profile.Keep(std::string(CText(entry.name)) + "=" + value);
       }
       return Save(path, profile);
     }
@@ -447,7 +490,8 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
       if (ParseLine(profile.lines[i].text).kind != Parsed::kBlank) last = i;
     }
     EnsureLineEnd(&profile, last);
-    profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(last + 1), {keyName + "=" + value, "\r\n"});
+    profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(last + 1),
+                         {profile.Keep(keyName + "=" + value), kCrLf});
     return Save(path, profile);
   } catch (...) {
     RecordFailure(kErrorNotEnoughMemory);
