@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test on the four builds: native, native-asan, win32
 # (the product, under 32-bit Wine) and win64 (the product for 64-bit hosts,
-# under 64-bit Wine).
+# under 64-bit Wine). Each test process sets up the registry it
+# needs on its own (a registry file, or under Wine a prefix of its own), so
+# nothing here touches a developer's registry or prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -10,16 +12,10 @@ for preset in "${presets[@]}"; do
   echo "== $preset =="
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -- --no-print-directory -s
-  wine=; case $preset in
-    win32) wine=cmake/wine-run.sh prefix=build/wineprefix ;;
-    win64) wine=cmake/wine64-run.sh prefix=build/wineprefix64 ;;
-  esac
-  if [ -n "$wine" ] && [ -f "$prefix/system.reg" ]; then
-    # Tests give the registry back as they found it, but a run that was killed
-    # half-way cannot: start from no application keys in the shared prefix.
-    for key in 'HKCU\Software\Talvenor' 'HKCU\Software\Quenlar'; do
-      $wine reg delete "$key" /f >/dev/null 2>&1 || true
-    done
+  if [ "$preset" = win32 ] || [ "$preset" = win64 ]; then
+    # Copies a killed test run could not remove; no test is running now.
+    bits=; [ "$preset" = win64 ] && bits=64
+    rm -rf "build/wineprefix$bits-clean.runs"
   fi
   ctest --preset "$preset"
 done

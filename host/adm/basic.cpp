@@ -42,7 +42,7 @@ void ShowAlert(const char* op, const char* kind, const char* text) {
     return;
   }
   call.host().alerts().push_back({kind, text});
-  if (call.host().Get<DialogManager>().backend() == DialogBackend::Windows) ShowWindowsAlert(text);
+  if (call.host().Get<DialogManager>().backend() == DialogBackend::Windows) ShowWindowsAlert(text, call.host().Get<DialogManager>().interactive());
 }
 
 void FWAPI MessageAlert(const char* text) { ShowAlert("MessageAlert", "plug-in", text); }

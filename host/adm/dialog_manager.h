@@ -137,6 +137,10 @@ class DialogManager : public Component {
   // The windows backend writes a PNG of each dialog into this folder.
   void SaveScreenshotsTo(const std::string& folder) { screenshotFolder_ = folder; }
   const std::string& screenshotFolder() const { return screenshotFolder_; }
+  // The windows backend leaves its dialogs (and alerts) to a person: no
+  // scripted action is played and nothing closes by itself.
+  void SetInteractive(bool interactive) { interactive_ = interactive; }
+  bool interactive() const { return interactive_; }
 
   const std::vector<ShownDialog>& shown() const { return shown_; }
   const ShownDialog* LastShown(const std::string& name) const;
@@ -179,6 +183,7 @@ class DialogManager : public Component {
 
   DialogBackend backend_ = DialogBackend::Scripted;
   std::string screenshotFolder_;
+  bool interactive_ = false;
   std::vector<std::pair<std::string, std::vector<DialogAction>>> scripts_;
   std::vector<ShownDialog> shown_;
   // Objects stay allocated while the host lives, so a stale handle is never
@@ -188,9 +193,13 @@ class DialogManager : public Component {
   std::map<const void*, Handle> retired_;
 };
 
-// A real message box with `text`, dismissed with OK once it is up (windows
-// backend only).
-void ShowWindowsAlert(const std::string& text);
+// A real message box with `text`, dismissed with OK once it is up unless
+// `interactive` (windows backend only).
+void ShowWindowsAlert(const std::string& text, bool interactive = false);
+
+// Whether this process can show real windows; false with the reason (no such
+// backend in this build, no display) in `why`.
+bool WindowsDialogsAvailable(std::string* why);
 
 // The windows backend's modal loop (defined only on Windows).
 int RunWindowsDialog(DialogManager& manager, AdmDialog& dialog, sdk::ADMDialogInitProc init,

@@ -13,14 +13,20 @@ int RunWindowsDialog(DialogManager& manager, AdmDialog& dialog, sdk::ADMDialogIn
   manager.Close(dialog, 0);
   return 0;
 }
-void ShowWindowsAlert(const std::string&) {}
+void ShowWindowsAlert(const std::string&, bool) {}
+bool WindowsDialogsAvailable(std::string* why) {
+  *why = "real dialog windows need the win32 build";
+  return false;
+}
 }  // namespace host
 
 #else
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/adm/png.h"
@@ -29,6 +35,7 @@ namespace host {
 namespace {
 
 constexpr UINT kNextAction = WM_APP + 1;
+constexpr UINT kShootWhenShown = WM_APP + 2;
 constexpr const char* kPopupListClass = "ADM Popup List Type";
 
 // ---- the popup list: a host window class that wraps a drop-down list ----
@@ -193,14 +200,38 @@ struct Run : DialogView {
       child = child != nullptr ? GetWindow(child, GW_HWNDNEXT) : nullptr;
     }
     dialog->view = this;
+    Centre();
     sdk::Err answer = init != nullptr ? init(reinterpret_cast<sdk::ADMDialogRef>(dialog)) : 0;
     if (answer != 0) {
       Host::Current().Misuse("ADM Dialog Suite:Modal", "init procedure answered " + std::to_string(answer));
       manager->Close(*dialog, 0);
       return TRUE;
     }
-    PostMessageA(hwnd, kNextAction, 0, 0);
+    // A person at the screen plays the actions; the first screenshot is what
+    // they saw first.
+    if (manager->interactive()) PostMessageA(hwnd, kShootWhenShown, 0, 0);
+    else PostMessageA(hwnd, kNextAction, 0, 0);
     return TRUE;
+  }
+
+  // Where Windows puts a modal dialog: centred on its owner, or on the work
+  // area of the screen when it has none, and kept on that screen.
+  void Centre() {
+    RECT area, own, box;
+    HWND owner = GetWindow(hwnd, GW_OWNER);
+    HMONITOR monitor = MonitorFromWindow(owner != nullptr ? owner : hwnd, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoA(monitor, &info) || !GetWindowRect(hwnd, &box)) return;
+    area = info.rcWork;
+    own = area;
+    if (owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &own);
+    int w = box.right - box.left, h = box.bottom - box.top;
+    int x = own.left + ((own.right - own.left) - w) / 2;
+    int y = own.top + ((own.bottom - own.top) - h) / 2;
+    x = (std::max)(static_cast<int>(area.left), (std::min)(x, static_cast<int>(area.right) - w));
+    y = (std::max)(static_cast<int>(area.top), (std::min)(y, static_cast<int>(area.bottom) - h));
+    SetWindowPos(hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   void Shoot() {
@@ -274,6 +305,7 @@ struct Run : DialogView {
     }
     if (code != BN_CLICKED) return;
     DialogAction action = DialogAction::Push(item->tmpl.id);
+    if (manager->interactive() && action.kind == DialogAction::Press) Shoot();
     if (item->kind == ItemKind::RadioButton) action = DialogAction::Radio(item->tmpl.id);
     if (item->kind == ItemKind::CheckBox) action = DialogAction::Toggle(item->tmpl.id);
     if (item->kind == ItemKind::RadioButton || item->kind == ItemKind::CheckBox) {
@@ -300,6 +332,9 @@ INT_PTR CALLBACK DialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case kNextAction:
       run->NextAction();
       return TRUE;
+    case kShootWhenShown:
+      run->Shoot();
+      return TRUE;
     case WM_COMMAND:
       run->Command(wParam, lParam);
       return TRUE;
@@ -322,11 +357,26 @@ VOID CALLBACK DismissAlert(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetC
 
 }  // namespace
 
-void ShowWindowsAlert(const std::string& text) {
+void ShowWindowsAlert(const std::string& text, bool interactive) {
   // The thread timer fires inside the message box's own loop.
-  UINT_PTR timer = SetTimer(nullptr, 0, 200, DismissAlert);
+  UINT_PTR timer = interactive ? 0 : SetTimer(nullptr, 0, 200, DismissAlert);
   MessageBoxA(GetActiveWindow(), text.c_str(), kAlertTitle, MB_OK | MB_TASKMODAL);
-  KillTimer(nullptr, timer);
+  if (timer != 0) KillTimer(nullptr, timer);
+}
+
+bool WindowsDialogsAvailable(std::string* why) {
+  // Under Wine without an X display no window can be made at all.
+  HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleA(nullptr),
+                               nullptr);
+  if (probe != nullptr) {
+    DestroyWindow(probe);
+    return true;
+  }
+  const char* display = std::getenv("DISPLAY");
+  *why = std::string("no display to show the windows on") +
+         (display == nullptr || *display == 0 ? " (DISPLAY is not set)" : " (DISPLAY=" + std::string(display) + ")") +
+         "; run it under a virtual one: xvfb-run -a cmake/wine-run.sh fenwarp-host.exe --dialogs windows ...";
+  return false;
 }
 
 int RunWindowsDialog(DialogManager& manager, AdmDialog& dialog, sdk::ADMDialogInitProc init,

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,11 +24,12 @@ struct Output {
   std::string out, err;
 };
 
-Output Host(std::vector<std::string> args) {
+Output Host(std::vector<std::string> args, const std::string& input = "") {
   args.insert(args.begin(), "fenwarp-host");
+  std::istringstream in(input);
   std::ostringstream out, err;
   Output o;
-  o.code = fwhost::Main(args, out, err);
+  o.code = fwhost::Main(args, in, out, err);
   o.out = out.str();
   o.err = err.str();
   return o;
@@ -37,9 +39,13 @@ class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = fs::temp_directory_path() / (std::string("fenwarp cli ") + info->name());
-    fs::remove_all(root);
-    fs::create_directories(root);
+    // A folder of its own: two runs of the same test at once never meet.
+    std::random_device random;
+    for (;;) {
+      root = fs::temp_directory_path() /
+             (std::string("fenwarp cli ") + info->name() + " " + std::to_string(random() % 1000000u));
+      if (fs::create_directory(root)) break;
+    }
   }
   void TearDown() override {
     std::error_code ec;
@@ -76,7 +82,9 @@ TEST_F(CliTest, DemoSendsTheSelectionToTheStandinAndLeavesNothingAlive) {
   EXPECT_EQ(receipt["emf"]["paths"], 2);
 
   EXPECT_NE(o.out.find("Ledger at the end\n  nothing alive"), std::string::npos) << o.out;
-  EXPECT_NE(o.out.find("Export Document > Embroidery"), std::string::npos) << o.out;
+  // The menu path the user follows, and the group's own name beside it.
+  EXPECT_NE(o.out.find("Export Document > Embroidery > Send to Emb Application (in the group \""), std::string::npos)
+      << o.out;
   EXPECT_TRUE(fs::exists(work / "settings" / "FenwarpSettings.ini"));
 
   // One JSON object a line, the first the start-up message.
@@ -94,8 +102,24 @@ TEST_F(CliTest, DemoSendsTheSelectionToTheStandinAndLeavesNothingAlive) {
   EXPECT_NE(text.find("<svg"), std::string::npos) << svg;
   EXPECT_NE(o.out.find("as SVG: " + svg.string()), std::string::npos) << o.out;
 #else
-  EXPECT_NE(o.out.find("fenwarp-host svg '"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("as SVG: not on this build"), std::string::npos) << o.out;
 #endif
+}
+
+// The demo's own temporary folder goes when it is done, unless kept.
+TEST_F(CliTest, DemoRemovesItsTemporaryFolderUnlessKept) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "--keep" : "no --keep");
+    Output o = keep ? Host({"--keep", "--wait", "5000"}) : Host({"--wait", "5000"});
+    ASSERT_EQ(o.code, 0) << o.out << o.err;
+    const std::string head = "Fenwarp demo in ";
+    ASSERT_EQ(o.out.rfind(head, 0), 0u) << o.out;
+    fs::path folder = o.out.substr(head.size(), o.out.find('\n') - head.size());
+    EXPECT_EQ(fs::exists(folder), keep) << folder;
+    EXPECT_EQ(o.out.find("is removed now") != std::string::npos, !keep) << o.out;
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
 }
 
 struct BadInput {
@@ -130,7 +154,7 @@ TEST_F(CliTest, ABadScenarioIsOneErrorLineAndExitTwoBeforeAnythingRuns) {
        ": setup.settingsFile.bytes: expected byte values 0..255"},
       {"text neither string nor bytes", "{\"setup\": {\"apps\": [{\"app\": 1, \"folder\": 7}]}, \"steps\": []}",
        ": setup.apps[0].folder: expected a string or {\"bytes\": [...]}"},
-      {"missing file", nullptr, ": cannot open the scenario file"},
+      {"missing file", nullptr, ": cannot open the scenario file: No such file or directory"},
   };
   for (const BadInput& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,23 +162,89 @@ TEST_F(CliTest, ABadScenarioIsOneErrorLineAndExitTwoBeforeAnythingRuns) {
     fs::path work = root / "never made";
     Output o = Host({"run", path, "--workdir", work.string()});
     EXPECT_EQ(o.code, 2);
-    EXPECT_EQ(o.err.rfind(path + c.error, 0), 0u) << o.err;
+    EXPECT_EQ(o.err.rfind("fenwarp-host: " + path + c.error, 0), 0u) << o.err;
     EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
     EXPECT_EQ(o.out, "");
     EXPECT_FALSE(fs::exists(work));
   }
 }
 
-TEST_F(CliTest, BadUsageIsExitTwo) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--bogus"}, {"run"}, {"--dialogs", "paper"}, {"frob"}}) {
-    Output o = Host(args);
-    EXPECT_EQ(o.code, 2) << args[0];
-    EXPECT_NE(o.err.find("fenwarp-host: "), std::string::npos) << o.err;
+struct Convention {
+  const char* what;
+  std::vector<std::string> args;  // "{root}" is the test's folder, "{ok}" a scenario that runs clean
+  const char* input;              // standard input
+  int code;
+  const char* out;                // in standard output, when not null
+  const char* err;                // standard error starts with it; null: nothing on standard error
+};
+
+#ifdef _WIN32
+constexpr const char* kNoWindows = "fenwarp-host: --dialogs windows: no display to show the windows on";
+#else
+constexpr const char* kNoWindows = "fenwarp-host: --dialogs windows: real dialog windows need the win32 build";
+#endif
+
+// The conventions a command-line program keeps, and its exit codes: 0 all
+// went well, 1 the module misbehaved, 2 bad usage, each error one line that
+// starts with the program's name.
+TEST_F(CliTest, KeepsTheCommandLineConventionsAndItsExitCodes) {
+  const std::string ok = Write("ok.json", "{\"description\": \"clean\", \"steps\": [\"startup\", \"shutdown\"]}");
+  const std::string long_ = Write("long.json", "{\"description\": \"" + std::string(5000, 'x') +
+                                                   "\", \"steps\": [\"startup\", \"shutdown\"]}");
+  fs::create_directories(root / "folder");
+  const Convention cases[] = {
+      {"--version", {"--version"}, "", 0, "fenwarp-host " FENWARP_VERSION " (", nullptr},
+      {"--help", {"--help"}, "", 0, "Exit codes: 0", nullptr},
+      {"an unknown command says so", {"frob"}, "", 2, nullptr, "fenwarp-host: unknown command 'frob'"},
+      {"an unknown option", {"--bogus"}, "", 2, nullptr, "fenwarp-host: "},
+      {"run without a scenario", {"run"}, "", 2, nullptr, "fenwarp-host: "},
+      {"a bad option value", {"--dialogs", "paper", "run", "{ok}"}, "", 2, nullptr, "fenwarp-host: --dialogs"},
+      {"a negative wait", {"--wait", "-5", "run", "{ok}"}, "", 2, nullptr, "fenwarp-host: --wait"},
+      {"an option before the command", {"--keep", "--wait", "500", "run", "{ok}"}, "", 0, "OK\n", nullptr},
+      {"an option after the command", {"run", "{ok}", "--wait", "500"}, "", 0, "(removed afterwards)", nullptr},
+      {"an option between", {"run", "--wait", "500", "{ok}"}, "", 0, "OK\n", nullptr},
+      {"- reads standard input", {"run", "-"}, "{\"steps\": [\"startup\", \"shutdown\"]}", 0, "(standard input)\n", nullptr},
+      {"bad standard input", {"run", "-"}, "{", 2, nullptr, "fenwarp-host: (standard input):1:2: not valid JSON"},
+      {"a folder for a scenario", {"run", "{root}/folder"}, "", 2, nullptr, "fenwarp-host: {root}/folder: cannot open the scenario file: Is a directory"},
+      {"a missing module", {"--module", "{root}/none.aip", "run", "{ok}"}, "", 2, nullptr,
+       "fenwarp-host: {root}/none.aip: cannot open the module: No such file or directory"},
+      {"an unwritable transcript, before the run", {"--transcript", "{root}/no/t.jsonl", "run", "{ok}"}, "", 2, nullptr,
+       "fenwarp-host: {root}/no/t.jsonl: cannot write the transcript: No such file or directory"},
+      {"svg of a missing file", {"svg", "{root}/none.emf"}, "", 2, nullptr,
+       "fenwarp-host: {root}/none.emf: cannot open the EMF file: No such file or directory"},
+      {"--interactive alone", {"--interactive", "run", "{ok}"}, "", 2, nullptr, "fenwarp-host: --interactive needs --dialogs windows"},
+      {"--screenshot alone", {"--screenshot", "{root}/s", "run", "{ok}"}, "", 2, nullptr, "fenwarp-host: --screenshot needs --dialogs windows"},
+      {"a sweep waits for nobody", {"--dialogs", "windows", "--interactive", "sweep", "{ok}"}, "", 2, nullptr,
+       "fenwarp-host: --interactive cannot be used with sweep"},
+      {"windows where none can be shown", {"--dialogs", "windows", "run", "{ok}"}, "", 2, nullptr, kNoWindows},
+      {"a long description is cut", {"run", "{long}"}, "", 0, "xxxxxxxxxx ...\n", nullptr},
+  };
+  auto expand = [&](std::string text) {
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"{root}", root.string()}, {"{ok}", ok}, {"{long}", long_}})
+      for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+  };
+  for (const Convention& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args;
+    for (const auto& a : c.args) args.push_back(expand(a));
+    Output o = Host(args, c.input);
+    EXPECT_EQ(o.code, c.code) << o.out << o.err;
+    if (c.out != nullptr) EXPECT_NE(o.out.find(c.out), std::string::npos) << o.out;
+    if (c.err == nullptr) {
+      EXPECT_EQ(o.err, "");
+    } else {
+      EXPECT_EQ(o.err.rfind(expand(c.err), 0), 0u) << o.err;
+      EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "one line: " << o.err;
+    }
+    EXPECT_LT(o.out.size(), 3000u) << "the description is not echoed whole";
   }
-  Output help = Host({"--help"});
-  EXPECT_EQ(help.code, 0);
-  EXPECT_NE(help.out.find("run"), std::string::npos);
+  EXPECT_FALSE(fs::exists(root / "no")) << "nothing made for a run that never started";
+  // A transcript the run never wrote is not left behind.
+  Output bad = Host({"--transcript", (root / "t.jsonl").string(), "run", (root / "missing.json").string()});
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_FALSE(fs::exists(root / "t.jsonl"));
 }
 
 struct Misbehaviour {

@@ -6,6 +6,7 @@
 #include "host/adm/string_lists.h"
 #include "sdk/codes.h"
 #include "support/module_fixture.h"
+#include "support/case_name.h"
 
 namespace fwtest {
 namespace {
@@ -34,7 +35,8 @@ TEST_P(HandlerCodeTest, OnlyReportableCodesOpenTheErrorDialog) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HandlerCodeTest,
                          ::testing::Values(HandlerCase{1, false}, HandlerCase{sdk::kSuiteNotFoundErr, false},
-                                           HandlerCase{sdk::kParmErr, true}));
+                                           HandlerCase{sdk::kParmErr, true}),
+                         [](const auto& info) { return fwtest::CaseName("code " + std::to_string(info.param.code)); });
 
 struct MessageCase {
   sdk::Err code;

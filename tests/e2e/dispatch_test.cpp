@@ -7,6 +7,7 @@
 
 #include "plugin/shell/globals.h"
 #include "sdk/codes.h"
+#include "support/case_name.h"
 #include "support/module_fixture.h"
 
 #if defined(_WIN32)
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RoutingTest,
                                            RouteCase{"SP Interface", "Anything", true},
                                            RouteCase{"AI Menu", "AI Update", true},
                                            RouteCase{"AI Menu", "Something else", true},
-                                           RouteCase{"Another Caller", "AI Go", true}));
+                                           RouteCase{"Another Caller", "AI Go", true}),
+                         [](const auto& info) { return fwtest::CaseName(std::string(info.param.caller) + " " + info.param.selector); });
 
 TEST_F(ModuleTest, SuitesAreAcquiredAndReleasedInTableOrder) {
   ASSERT_EQ(player.Send("SP Interface", "Anything"), 0);

@@ -7,6 +7,7 @@
 #include "host/menus.h"
 #include "sdk/codes.h"
 #include "support/module_fixture.h"
+#include "support/case_name.h"
 
 namespace fwtest {
 namespace {
@@ -208,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(EachMenuCall, MenuFaultTest,
                                            MenuFault{"AddMenuGroupAsSubMenu", 1, 5, kSub, kNone},
                                            MenuFault{"AddMenuItem", 2, 6, kSub, kNone},
                                            MenuFault{"AddMenuItem", 3, 7, kSub, kSend},
-                                           MenuFault{"UpdateMenuItemAutomatically", 1, 8, kSub, kBoth}));
+                                           MenuFault{"UpdateMenuItemAutomatically", 1, 8, kSub, kBoth}),
+                         [](const auto& info) { return fwtest::CaseName(std::string(info.param.op) + " " + std::to_string(info.param.nth)); });
 
 }  // namespace
 }  // namespace fwtest

@@ -22,6 +22,7 @@
 #include "sdk/codes.h"
 #include "support/module_fixture.h"
 #include "support/paths.h"
+#include "support/case_name.h"
 
 namespace fwtest {
 namespace {
@@ -136,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SendSwitchTest,
                          ::testing::Values(SwitchCase{0, 0, ""}, SwitchCase{0, 1, " -opt"},
                                            SwitchCase{1, 0, " -direct"}, SwitchCase{1, 1, " -opt -direct"},
                                            SwitchCase{2, 0, " -wizard"}, SwitchCase{2, 1, " -opt -wizard"},
-                                           SwitchCase{7, 1, " -opt"}, SwitchCase{-1, 0, ""}));
+                                           SwitchCase{7, 1, " -opt"}, SwitchCase{-1, 0, ""}),
+                         [](const auto& info) { return fwtest::CaseName("type " + std::to_string(info.param.exportType) + " optimise " + std::to_string(info.param.optimise)); });
 
 TEST_F(SendTest, SelectionIsExportedAloneAndTheDocumentStaysAsItWas) {
   InstallPellinor();
@@ -209,7 +211,8 @@ TEST_P(SendRegistryTest, AFolderThatCannotServeCountsAsNotInstalled) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SendRegistryTest,
     ::testing::Values(RegistryCase{"empty", "", true}, RegistryCase{"needs 257 bytes", std::string(256, 'x'), true},
-                      RegistryCase{"fills 256 bytes unterminated", std::string(256, 'x'), false}));
+                      RegistryCase{"fills 256 bytes unterminated", std::string(256, 'x'), false}),
+    [](const auto& info) { return fwtest::CaseName(info.param.what); });
 
 // A folder that reads whole but leaves the hand-over path or the command line
 // no room is refused, never cut short, and the alert says why. `limit` 0: the
@@ -264,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Twice the folder, the program, the file name, four quotes, a
                       // blank and " -opt -wizard": 511 characters at 229.
                       LengthCase{"command line at 511", 229, 2, 1, 0},
-                      LengthCase{"command line at 513", 230, 2, 1, 229}));
+                      LengthCase{"command line at 513", 230, 2, 1, 229}),
+    [](const auto& info) { return fwtest::CaseName(info.param.what); });
 
 TEST_F(SendTest, MissingKeyCountsAsNotInstalled) {
   Settings(8, 0, 1);  // a target that is not installed: corrected to 0 at start-up
@@ -334,7 +338,8 @@ TEST_P(SendFormatFaultTest, FailedFormatRequestShowsTheTailWithTheHostCode) {
 INSTANTIATE_TEST_SUITE_P(Table, SendFormatFaultTest,
                          ::testing::Values(FormatFault{"CountFileFormats", false},
                                            FormatFault{"GetFileFormatName", false},
-                                           FormatFault{"SP Basic Suite:ReleaseSuite", true}));
+                                           FormatFault{"SP Basic Suite:ReleaseSuite", true}),
+                         [](const auto& info) { return fwtest::CaseName(info.param.op); });
 
 TEST_F(SendTest, AcquiringTheFormatSuiteFailsWithTheHostCode) {
   InstallPellinor();

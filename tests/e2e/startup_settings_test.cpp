@@ -15,6 +15,7 @@
 #include "plugin/shell/globals.h"
 #include "sdk/codes.h"
 #include "support/module_fixture.h"
+#include "support/case_name.h"
 
 namespace fwtest {
 namespace {
@@ -103,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "[Junk]\r\nx=" + std::string(100000, 'j') + "\r\n" + General("ExportType=2\r\n"), 1, 2, true},
         FileCase{"NUL bytes in another section",
                  General("ExportType=1\r\n") + std::string("[Odd]\r\na=\0\0b\r\n", 14), 1, 1, true},
-        FileCase{"UTF-16 with byte-order mark", Utf16(General("EmbAppType=8\r\nExportType=1\r\n")), 8, 1, true}));
+        FileCase{"UTF-16 with byte-order mark", Utf16(General("EmbAppType=8\r\nExportType=1\r\n")), 8, 1, true}),
+                         [](const auto& info) { return fwtest::CaseName(info.param.what); });
 
 TEST_F(StartupTest, AReadOnlyFileLosesItsReadOnlyAttribute) {
   WriteSettings(General("ExportType=1\r\n"));
@@ -157,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(EachStep, NoFolderTest,
                          ::testing::Values(FolderFault{"AI Folders Suite:FindFolder", sdk::kParmErr},
                                            FolderFault{"AI File Path Suite:GetFullPath", 7},
                                            FolderFault{"AI Unicode String Suite:GetLength", 9},
-                                           FolderFault{"SP Blocks Suite:AllocateBlock", sdk::kOutOfMemoryErr}));
+                                           FolderFault{"SP Blocks Suite:AllocateBlock", sdk::kOutOfMemoryErr}),
+                         [](const auto& info) { return fwtest::CaseName(info.param.op); });
 
 TEST_F(StartupTest, AFolderTooLongForTheNameIsNotCutToAnotherFile) {
   // 240 characters: the full name would need 260, and a cut one would land

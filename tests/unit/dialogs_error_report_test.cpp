@@ -7,6 +7,7 @@
 #include "plugin/dialogs/dialogs.h"
 #include "sdk/codes.h"
 #include "support/module_fixture.h"
+#include "support/case_name.h"
 
 namespace fwtest {
 namespace {
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CodeTextTest,
                                            CodeCase{sdk::kCantErr, "CANT"},
                                            // Not four printable characters: the number, not blanks.
                                            CodeCase{65536, "65536"}, CodeCase{-65537, "-65537"},
-                                           CodeCase{sdk::kStopErr, nullptr}, CodeCase{0, nullptr}));
+                                           CodeCase{sdk::kStopErr, nullptr}, CodeCase{0, nullptr}),
+                         [](const auto& info) { return fwtest::CaseName(info.param.text ? info.param.text : "none for " + std::to_string(info.param.code)); });
 
 TEST_F(ErrorReportTest, MessageListGivesTheMatchOrTheLastPair) {
   SetList({"-108", "First message", "PARM", "Second message"});

@@ -11,6 +11,7 @@
 #include "plugin/settings/target_apps.h"
 #include "plugin/shell/globals.h"
 #include "support/module_fixture.h"
+#include "support/case_name.h"
 
 namespace fwtest {
 namespace {
@@ -91,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](auto& r, auto& k) { return r.SetBytes(k, "AppPath", host::kRegBinary, {}); }, false},
         AppPathCase{"number with a non-zero first byte",
                     [](auto& r, auto& k) { return r.SetDword(k, "AppPath", 7); }, true},
-        AppPathCase{"number zero", [](auto& r, auto& k) { return r.SetDword(k, "AppPath", 0); }, false}));
+        AppPathCase{"number zero", [](auto& r, auto& k) { return r.SetDword(k, "AppPath", 0); }, false}),
+                         [](const auto& info) { return fwtest::CaseName(info.param.what); });
 
 TEST_F(DetectionTest, SetsOneBitPerInstalledRowAndNeverClearsOne) {
   ASSERT_TRUE(registry.SetString(KeyOf(1), "AppPath", "C:\\Dax"));
@@ -127,7 +129,12 @@ INSTANTIATE_TEST_SUITE_P(Table, ChoiceTest,
                                            ChoiceCase{8, {}, 0},       // nothing installed
                                            ChoiceCase{0, {}, 0},
                                            ChoiceCase{16, {3}, 8},     // hand-edited value outside the table
-                                           ChoiceCase{-1, {0}, -1}));  // shares every bit
+                                           ChoiceCase{-1, {0}, -1}),
+                         [](const auto& info) {
+                           std::string rows;
+                           for (int r : info.param.installedRows) rows += " " + std::to_string(r);
+                           return fwtest::CaseName("stored " + std::to_string(info.param.stored) + " installed" + rows);
+                         });  // shares every bit
 
 }  // namespace
 }  // namespace fwtest

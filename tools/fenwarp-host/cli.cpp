@@ -1,21 +1,125 @@
 #include "cli.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <sstream>
 
 #include <CLI/CLI.hpp>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "demo.h"
+#include "host/adm/dialog_manager.h"
 #include "host/emf/emf.h"
+#include "host/native_text.h"
 #include "runner.h"
-#include "sweep_command.h"
 #include "scenario.h"
+#include "sweep_command.h"
+
+namespace fs = std::filesystem;
 
 namespace fwhost {
 namespace {
 
+constexpr const char* kName = "fenwarp-host";
+constexpr const char* kStdin = "-";
+constexpr std::size_t kDescriptionShown = 160;
+
+const char* const kCommands[] = {"run", "sweep", "svg"};
+// Options that take a value, so that the value is not taken for a command.
+const char* const kValueOptions[] = {"--workdir", "--transcript", "--dialogs", "--wait", "--module", "--screenshot"};
+
+// Every message to standard error starts the same way.
+class Errors {
+ public:
+  explicit Errors(std::ostream& err) : err_(err) {}
+  int Usage(const std::string& text) {
+    err_ << kName << ": " << text << "\n";
+    return kExitUsage;
+  }
+  int Failed(const std::string& text) {
+    err_ << kName << ": " << text << "\n";
+    return kExitFailed;
+  }
+
+ private:
+  std::ostream& err_;
+};
+
+std::string Reason() { return std::strerror(errno); }
+
+// The first word that is not an option or an option's value: the command.
+std::string CommandWord(const std::vector<std::string>& args) {
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") return i + 1 < args.size() ? args[i + 1] : std::string();
+    if (a.rfind("-", 0) == 0 && a != kStdin) {
+      bool takesValue = a.find('=') == std::string::npos &&
+                        std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                                     [&](const char* o) { return a == o; }) != std::end(kValueOptions);
+      if (takesValue) ++i;
+      continue;
+    }
+    return a;
+  }
+  return {};
+}
+
+// The scenario's text from its file, or from standard input for "-"; false
+// with the system's reason in `error`.
+bool ReadScenarioText(const std::string& path, std::istream& in, std::string* text, std::string* error) {
+  if (path == kStdin) {
+    std::ostringstream all;
+    all << in.rdbuf();
+    *text = all.str();
+    return true;
+  }
+  std::error_code ec;
+  if (fs::is_directory(host::PathFromNative(path), ec)) {
+    *error = path + ": cannot open the scenario file: " + std::strerror(EISDIR);
+    return false;
+  }
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    *error = path + ": cannot open the scenario file: " + Reason();
+    return false;
+  }
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text->append(buffer, n);
+  bool failed = std::ferror(f) != 0;
+  std::string reason = Reason();
+  std::fclose(f);
+  if (failed) {
+    *error = path + ": cannot read the scenario file: " + reason;
+    return false;
+  }
+  return true;
+}
+
+// One line of the description, cut to a length a terminal shows.
+std::string ShortDescription(const std::string& text) {
+  std::string line = text.substr(0, text.find_first_of("\r\n"));
+  bool cut = line.size() < text.size();
+  if (line.size() > kDescriptionShown) {
+    line.resize(kDescriptionShown);
+    // Never end inside a UTF-8 sequence.
+    while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80) line.pop_back();
+    if (!line.empty() && (static_cast<unsigned char>(line.back()) & 0x80) != 0) line.pop_back();
+    cut = true;
+  }
+  return cut ? line + " ..." : line;
+}
+
 void PrintRun(const Scenario& s, const RunResult& r, std::ostream& out) {
   out << s.path;
-  if (!s.description.empty()) out << ": " << s.description;
+  if (!s.description.empty()) out << ": " << ShortDescription(s.description);
   out << "\n  work folder " << r.workdir << (r.workdirKept ? "" : " (removed afterwards)") << "\n";
   for (const auto& line : r.log) out << "  " << line << "\n";
   for (const auto& a : r.alerts) out << "  alert (" << a.kind << "): " << a.text << "\n";
@@ -27,34 +131,70 @@ void PrintRun(const Scenario& s, const RunResult& r, std::ostream& out) {
   out << (r.ok() ? "OK" : "FAILED") << "\n";
 }
 
+// While it lives, the stand-in applications the module starts say nothing on
+// standard error (they inherit the variable).
+class QuietStandins {
+ public:
+  QuietStandins() { Set("1"); }
+  ~QuietStandins() { Set(nullptr); }
+
+ private:
+  static void Set(const char* value) {
+#ifdef _WIN32
+    SetEnvironmentVariableA("FENWARP_STANDIN_QUIET", value);
+#else
+    if (value != nullptr) setenv("FENWARP_STANDIN_QUIET", value, 1);
+    else unsetenv("FENWARP_STANDIN_QUIET");
+#endif
+  }
+};
+
+std::string VersionText() {
+#ifdef _WIN32
+  const char* build = "win32";
+#else
+  const char* build = "native";
+#endif
+  return std::string(kName) + " " + FENWARP_VERSION + " (" + build + " build)";
+}
+
 }  // namespace
 
-int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  Errors errors(err);
   CLI::App app{
       "fenwarp-host: runs the Fenwarp plug-in module in a substitute host.\n"
-      "Without a subcommand it runs the demo: a stand-in embroidery application, a sample drawing with a selection,\n"
-      "start-up, \"Send to Emb Application\", shut-down, and a report of what happened.",
-      "fenwarp-host"};
+      "Without a command it runs the demo: a stand-in embroidery application, a sample drawing with a selection,\n"
+      "start-up, \"Send to Emb Application\", shut-down, and a report of what happened.\n"
+      "Exit codes: 0 all went well; 1 the module misbehaved or a check failed; 2 bad usage or a bad scenario file.",
+      kName};
+  // Options belong to the program, so they may come before or after the command.
   app.fallthrough();
   // Paths such as /work/x.json are paths, also on Windows.
   app.allow_windows_style_options(false);
+  app.set_version_flag("--version", VersionText(), "Print the version and exit");
   RunOptions options;
   std::string dialogs = "scripted";
-  app.add_option("--workdir", options.workdir, "Folder to work in (made when missing, kept); default: a new temporary one");
+  app.add_option("--workdir", options.workdir, "Folder to work in (made when missing, kept); default: a new temporary one")
+      ->type_name("DIR");
   app.add_option("--transcript", options.transcriptPath, "Write every host call as JSON Lines to FILE")->type_name("FILE");
   app.add_option("--dialogs", dialogs, "Dialog manager: scripted (default) or windows (win32 build, real windows)")
       ->check(CLI::IsMember({"scripted", "windows"}));
+  app.add_flag("--interactive", options.interactive,
+               "With --dialogs windows: the dialogs wait for a person instead of playing the scenario's actions");
+  app.add_option("--screenshot", options.screenshotDir, "With --dialogs windows: save a PNG of each dialog in DIR")
+      ->type_name("DIR");
   app.add_option("--wait", options.receiptTimeoutMs, "How long a started application may take to answer (ms)")
       ->type_name("MS")
+      ->check(CLI::Range(0, 3600000))
       ->default_val(options.receiptTimeoutMs);
   app.add_option("--module", options.modulePath, "The plug-in module to load; default: the one this build made")
       ->type_name("FILE");
+  app.add_flag("--keep", options.keepWorkdir, "Keep the temporary work folder of a run");
 
   std::string scenarioPath;
-  bool keep = false;
-  CLI::App* run = app.add_subcommand("run", "Run a scenario file (docs/scenarios.md); exit 1 when the module misbehaved");
+  CLI::App* run = app.add_subcommand("run", "Run a scenario file (docs/scenarios.md); - reads it from standard input");
   run->add_option("scenario", scenarioPath, "The scenario (JSON)")->required()->type_name("SCENARIO.json");
-  run->add_flag("--keep", keep, "Keep the temporary work folder");
 
   std::string sweepPath;
   CLI::App* sweep = app.add_subcommand(
@@ -67,6 +207,10 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   svg->add_option("svg", svgPath, "The SVG to write; default: beside the EMF")->type_name("FILE.svg");
   app.require_subcommand(0, 1);
 
+  std::string command = CommandWord(args);
+  if (!command.empty() && std::find(std::begin(kCommands), std::end(kCommands), command) == std::end(kCommands))
+    return errors.Usage("unknown command '" + command + "' (commands: run, sweep, svg; see --help)");
+
   std::vector<std::string> rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
   std::reverse(rest.begin(), rest.end());  // CLI11 takes the arguments last first
   try {
@@ -77,49 +221,77 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
   } catch (const CLI::CallForAllHelp&) {
     out << app.help("", CLI::AppFormatMode::All);
     return kExitOk;
+  } catch (const CLI::CallForVersion&) {
+    out << VersionText() << "\n";
+    return kExitOk;
   } catch (const CLI::ParseError& e) {
-    err << "fenwarp-host: " << e.what() << " (see --help)\n";
-    return kExitUsage;
+    return errors.Usage(std::string(e.what()) + " (see --help)");
   }
   options.windowsDialogs = dialogs == "windows";
-  options.keepWorkdir = keep;
+  if ((options.interactive || !options.screenshotDir.empty()) && !options.windowsDialogs)
+    return errors.Usage(std::string(options.interactive ? "--interactive" : "--screenshot") +
+                        " needs --dialogs windows");
+  // Hundreds of runs, each waiting for a person, is no sweep.
+  if (options.interactive && *sweep) return errors.Usage("--interactive cannot be used with sweep");
 
   if (*svg) {
-    if (svgPath.empty()) {
-      svgPath = emfPath;
-      std::size_t dot = svgPath.find_last_of('.');
-      if (dot != std::string::npos && svgPath.find_first_of("/\\", dot) == std::string::npos) svgPath.erase(dot);
-      svgPath += ".svg";
+    std::error_code ec;
+    if (!fs::is_regular_file(host::PathFromNative(emfPath), ec)) {
+      errno = ec ? ec.value() : (fs::exists(host::PathFromNative(emfPath), ec) ? EISDIR : ENOENT);
+      return errors.Usage(emfPath + ": cannot open the EMF file: " + Reason());
     }
+    if (svgPath.empty()) svgPath = host::NativeFromPath(host::PathFromNative(emfPath).replace_extension(".svg"));
     std::string error;
-    if (!host::emf::ToSvg(emfPath, svgPath, &error)) {
-      err << "fenwarp-host: " << emfPath << ": " << error << "\n";
-      return kExitFailed;
-    }
+    if (!host::emf::ToSvg(emfPath, svgPath, &error)) return errors.Failed(emfPath + ": " + error);
     out << svgPath << "\n";
     return kExitOk;
   }
 
-  if (*sweep) {
-    Scenario scenario;
-    std::string error;
-    if (!LoadScenario(sweepPath, &scenario, &error)) {
-      err << error << "\n";
-      return kExitUsage;
+  // What can be checked before a run is checked before it, so that a long
+  // run never ends in a usage error.
+  if (!options.modulePath.empty()) {
+    std::error_code ec;
+    if (!fs::is_regular_file(host::PathFromNative(options.modulePath), ec)) {
+      errno = ec ? ec.value() : (fs::exists(host::PathFromNative(options.modulePath), ec) ? EISDIR : ENOENT);
+      return errors.Usage(options.modulePath + ": cannot open the module: " + Reason());
     }
-    return SweepScenario(scenario, options, out) == 0 ? kExitOk : kExitFailed;
   }
+  if (!options.transcriptPath.empty()) {
+    // Made to see that it can be, and gone again until the run writes it.
+    std::error_code ec;
+    bool existed = fs::exists(host::PathFromNative(options.transcriptPath), ec);
+    std::FILE* f = std::fopen(options.transcriptPath.c_str(), "ab");
+    if (f == nullptr) return errors.Usage(options.transcriptPath + ": cannot write the transcript: " + Reason());
+    std::fclose(f);
+    if (!existed) fs::remove(host::PathFromNative(options.transcriptPath), ec);
+  }
+  if (!options.screenshotDir.empty()) {
+    std::error_code ec;
+    fs::create_directories(host::PathFromNative(options.screenshotDir), ec);
+    if (ec || !fs::is_directory(host::PathFromNative(options.screenshotDir)))
+      return errors.Usage(options.screenshotDir + ": cannot make the screenshot folder: " +
+                          (ec ? ec.message() : std::string(std::strerror(ENOTDIR))));
+  }
+  std::string noWindows;
+  if (options.windowsDialogs && !host::WindowsDialogsAvailable(&noWindows))
+    return errors.Usage("--dialogs windows: " + noWindows);
 
-  if (*run) {
+  if (*sweep || *run) {
+    const std::string& path = *sweep ? sweepPath : scenarioPath;
+    std::string text, error;
     Scenario scenario;
-    std::string error;
-    if (!LoadScenario(scenarioPath, &scenario, &error)) {
-      err << error << "\n";
-      return kExitUsage;
+    if (!ReadScenarioText(path, in, &text, &error) ||
+        !ParseScenario(path == kStdin ? "(standard input)" : path, text, &scenario, &error))
+      return errors.Usage(error);
+    if (*sweep) {
+      // Faulted runs end before the applications they started do; those
+      // find their folder gone, which is no news.
+      QuietStandins quiet;
+      return SweepScenario(scenario, options, out) == 0 ? kExitOk : kExitFailed;
     }
     RunResult result = RunScenario(scenario, options);
     if (result.badScenario) {
-      for (const auto& p : result.problems) err << p << "\n";
+      for (const auto& p : result.problems) errors.Usage(p);
       return kExitUsage;
     }
     PrintRun(scenario, result, out);
@@ -128,10 +300,15 @@ int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 
   DemoResult demo = RunDemo(options, out);
   if (demo.run.badScenario) {
-    for (const auto& p : demo.run.problems) err << "fenwarp-host: cannot run the demo: " << p << "\n";
+    for (const auto& p : demo.run.problems) errors.Usage("cannot run the demo: " + p);
     return kExitUsage;
   }
   return demo.run.ok() ? kExitOk : kExitFailed;
+}
+
+int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::istringstream none;
+  return Main(args, none, out, err);
 }
 
 }  // namespace fwhost

@@ -2,6 +2,7 @@
 // misbehaved or a check failed, 2 bad usage or a bad scenario file.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-// `args` holds the program name first, as argv does.
-int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `args` holds the program name first, as argv does; a scenario named "-" is
+// read from `in`.
+int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);  // nothing on input
 
 }  // namespace fwhost

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "host/emf/emf.h"
+#include "host/native_text.h"
 #include "setup.h"
 
 namespace fs = std::filesystem;
@@ -79,11 +81,23 @@ Scenario DemoScenario() {
 }
 
 DemoResult RunDemo(const RunOptions& asked, std::ostream& out) {
-  RunOptions options = asked;
-  options.keepWorkdir = true;  // the point is to look at what it wrote
   DemoResult d;
+  // The folder outlives the run for the report on what is in it; a temporary
+  // one goes afterwards unless it is to be kept.
+  RunOptions options = asked;
+  std::optional<WorkFolder> temporary;
+  if (options.workdir.empty()) {
+    temporary.emplace(std::string(), options.keepWorkdir);
+    if (!temporary->ok()) {
+      d.run.badScenario = true;
+      d.run.problems.push_back(temporary->error());
+      return d;
+    }
+    options.workdir = host::NativeFromPath(temporary->path());
+  }
   Scenario scenario = DemoScenario();
   d.run = RunScenario(scenario, options);
+  if (temporary) d.run.workdirKept = temporary->kept();
   const RunResult& r = d.run;
   if (r.badScenario) return d;
 
@@ -105,6 +119,9 @@ DemoResult RunDemo(const RunOptions& asked, std::ostream& out) {
   out << "\nSettings file\n  " << r.settingsFile << "\n";
   if (r.settingsText) Indented(out, *r.settingsText);
   else out << "    (not created)\n";
+  if (r.settingsText && r.settingsText->find("EmbAppType=0") != std::string::npos && !r.apps.empty())
+    out << "  EmbAppType=0 means no target chosen yet: each start-up then takes the first installed\n"
+        << "  application (" << r.apps[0].label << "); a choice is written only by Apply in \"Export Settings\".\n";
 
   out << "\nEMF written\n";
   if (!r.apps.empty()) d.emfPath = NativeText(fs::path(r.apps[0].folder) / "Images" / "ai_export.emf");
@@ -126,8 +143,7 @@ DemoResult RunDemo(const RunOptions& asked, std::ostream& out) {
     }
     std::string svg = NativeText(fs::path(d.emfPath).replace_extension(".svg"));
 #ifdef _WIN32
-    out << "  as SVG: the converter runs on the Linux build; for this file:\n"
-        << "    build/native/tools/fenwarp-host/fenwarp-host svg '" << LinuxSide(d.emfPath) << "'\n";
+    out << "  as SVG: not on this build (the converter exists only in the Linux build)\n";
 #else
     if (host::emf::ToSvg(d.emfPath, svg, &error)) {
       d.svgPath = svg;
@@ -163,6 +179,7 @@ DemoResult RunDemo(const RunOptions& asked, std::ostream& out) {
 
   out << "\n" << (r.ok() ? "OK" : "FAILED") << "\n";
   for (const auto& p : r.problems) out << "  problem: " << p << "\n";
+  if (!r.workdirKept) out << "(the demo's folder " << r.workdir << " is removed now; --keep keeps it)\n";
   return d;
 }
 

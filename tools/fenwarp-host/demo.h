@@ -20,8 +20,8 @@ struct DemoResult {
   std::string svgPath;   // its SVG beside it, empty when not converted
 };
 
-// Runs the demo in `options.workdir` (a kept temporary folder when empty) and
-// writes the report to `out`.
+// Runs the demo in `options.workdir` (when empty, a temporary folder removed
+// afterwards unless `options.keepWorkdir`) and writes the report to `out`.
 DemoResult RunDemo(const RunOptions& options, std::ostream& out);
 
 }  // namespace fwhost

@@ -7,5 +7,5 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
-  return fwhost::Main(args, std::cout, std::cerr);
+  return fwhost::Main(args, std::cin, std::cout, std::cerr);
 }

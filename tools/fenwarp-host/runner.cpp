@@ -217,10 +217,36 @@ class Run {
   RunResult& r_;
 };
 
+// The group an item was added to, also once shut-down took both away: of the
+// groups of that name, the one that is gone or live as the item is.
+const host::MenuGroup* GroupOf(const host::Menus& menus, const host::MenuItem& item) {
+  const host::MenuGroup* found = nullptr;
+  for (const host::MenuGroup& g : menus.groups())
+    if (g.name == item.group && (found == nullptr || g.removed == item.removed)) found = &g;
+  return found;
+}
+
+// The item as the user finds it: the texts from the top of the menus down. A
+// group that is an item's submenu shows as that item's text.
+std::string MenuPath(const host::Menus& menus, const host::MenuItem& item) {
+  std::string path = item.text;
+  const host::MenuGroup* group = GroupOf(menus, item);
+  for (int depth = 0; group != nullptr && depth < 16; ++depth) {
+    if (group->parentItem == nullptr) return group->name + " > " + path;
+    path = group->parentItem->text + " > " + path;
+    group = GroupOf(menus, *group->parentItem);
+  }
+  return item.group + " > " + path;
+}
+
 void Describe(host::Host& h, RunResult& r) {
   const auto& menus = h.Get<host::Menus>();
-  for (const auto& item : menus.items())
-    if (item.plugin != nullptr) r.menuItems.push_back(item.group + " > " + item.text);
+  for (const auto& item : menus.items()) {
+    if (item.plugin == nullptr) continue;
+    std::string path = MenuPath(menus, item);
+    if (path.rfind(item.group + " > ", 0) != 0) path += " (in the group \"" + item.group + "\")";
+    r.menuItems.push_back(path);
+  }
   r.settingsFile = h.Get<host::Folders>().SettingsFile("FenwarpSettings.ini");
   bool exists = false;
   std::string text = ReadText(r.settingsFile, &exists);
@@ -268,13 +294,19 @@ RunResult RunScenario(const Scenario& s, const RunOptions& o) {
     r.problems.push_back("cannot load the module: " + player.error());
     return r;
   }
-  r.log.push_back("module " + player.module().path() + " (" + player.module().registration().name + ")");
+  std::error_code ec;
+  r.log.push_back("module " + NativeText(fs::absolute(host::PathFromNative(player.module().path()), ec)) + " (" + player.module().registration().name + ")");
   host::ScopedRegistry registry(NativeText(work.path() / "registry.txt"));
   if (!SetUpApps(s, work.path(), registry, &r.apps, &error) || !SetUpHost(s, o, work.path(), h, &error)) {
     r.problems.push_back("set-up failed: " + error);
     return r;
   }
 
+  if (o.windowsDialogs) {
+    auto& dialogs = h.Get<host::DialogManager>();
+    dialogs.SetInteractive(o.interactive);
+    if (!o.screenshotDir.empty()) dialogs.SaveScreenshotsTo(o.screenshotDir);
+  }
   if (o.onReady) o.onReady(h);
   Run run(s, o, h, player, r);
   for (const Step& step : s.steps) run.Play(step);

@@ -23,6 +23,8 @@ struct RunOptions {
   std::string modulePath;         // empty: the module this build made
   std::string transcriptPath;     // write the transcript there as JSON Lines
   bool windowsDialogs = false;    // real windows instead of the scripted dialogs
+  bool interactive = false;       // ... that wait for a person, playing no actions
+  std::string screenshotDir;      // ... each saved there as a PNG
   host::FaultArm arm;             // a fault to inject on top of the scenario's own
   // The sweep turns these off: an injected fault changes answers and alerts,
   // while the contract rules (misuse, ledger) still hold.
@@ -60,7 +62,9 @@ struct RunResult {
   std::string workdir;
   bool workdirKept = true;
   std::vector<StepOutcome> steps;
-  std::vector<std::string> menuItems;     // "Export Document > Embroidery", ...
+  // As the user finds them, with the group's own name where it differs:
+  // "Export Document > Embroidery > Export Settings (in the group \"...\")".
+  std::vector<std::string> menuItems;
   std::string settingsFile;               // the settings file's path ...
   std::optional<std::string> settingsText;  // ... and its text after the run
   std::vector<host::Host::Alert> alerts;

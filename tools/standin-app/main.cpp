@@ -106,7 +106,9 @@ int main(int argc, char** argv) {
   nlohmann::json receipt = standin::MakeReceipt(program, commandLine, source, args, cwd);
   std::string receiptPath = program + ".receipt.json";
   if (!WriteReceipt(receiptPath, receipt)) {
-    std::fprintf(stderr, "standin-app: cannot write %s\n", receiptPath.c_str());
+    // A sweep removes a run's folder while the copy it started may still run.
+    if (std::getenv("FENWARP_STANDIN_QUIET") == nullptr)
+      std::fprintf(stderr, "standin-app: cannot write %s\n", receiptPath.c_str());
     return 3;
   }
   return argc > 1 ? 0 : 2;

@@ -1,0 +1,112 @@
+// fenwarp-host with the dialogs in real windows, under a virtual display: the
+// scenario's actions played at once, a PNG of each dialog when asked, and with
+// --interactive a dialog that waits for a person and plays nothing by itself.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "cli.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kScenario = std::string(FENWARP_SOURCE_DIR) + "/examples/two-apps-settings-dialog.json";
+
+struct Output {
+  int code = -1;
+  std::string out, err;
+};
+
+Output Host(std::vector<std::string> args) {
+  args.insert(args.begin(), "fenwarp-host");
+  std::istringstream in;
+  std::ostringstream out, err;
+  Output o;
+  o.code = fwhost::Main(args, in, out, err);
+  o.out = out.str();
+  o.err = err.str();
+  return o;
+}
+
+class CliWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    do root = fs::temp_directory_path() / ("fenwarp cli windows " + std::to_string(random() % 1000000u));
+    while (!fs::create_directory(root));
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+  fs::path root;
+};
+
+bool IsPng(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  char sig[8] = {0};
+  in.read(sig, 8);
+  return in && std::string(sig + 1, 3) == "PNG";
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(CliWindowsTest, PlaysTheScenarioAtOnceAndSavesEachDialogWhenAsked) {
+  fs::path shots = root / "shots";
+  auto start = std::chrono::steady_clock::now();
+  Output o = Host({"--dialogs", "windows", "--screenshot", shots.string(), "run", kScenario});
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(o.code, 0) << o.out << o.err;
+  EXPECT_TRUE(IsPng(shots / "FenwarpSettingsDialog.png"));
+  // Nothing waits for a person: the run is over in the time the host takes.
+  EXPECT_LT(took, std::chrono::seconds(20));
+}
+
+// The person: waits for the settings dialog, looks that it stays, and
+// presses Cancel. Answers whether the dialog stayed up until then.
+bool PersonCancels(std::atomic<bool>* stayed) {
+  HWND dialog = nullptr;
+  for (int i = 0; i < 400 && dialog == nullptr; ++i) {
+    dialog = FindWindowA("#32770", "Fenwarp Settings");
+    if (dialog == nullptr || !IsWindowVisible(dialog)) dialog = nullptr, Sleep(50);
+  }
+  if (dialog == nullptr) return false;
+  Sleep(1500);
+  *stayed = IsWindow(dialog) != FALSE;
+  SendMessageA(GetDlgItem(dialog, 2), BM_CLICK, 0, 0);
+  return true;
+}
+
+TEST_F(CliWindowsTest, InteractiveDialogsWaitForAPersonAndPlayNoActions) {
+  fs::path work = root / "work";
+  std::atomic<bool> stayed{false};
+  bool found = false;
+  std::thread person([&] { found = PersonCancels(&stayed); });
+  Output o = Host({"--dialogs", "windows", "--interactive", "--workdir", work.string(), "--screenshot",
+                   (root / "shots").string(), "run", kScenario});
+  person.join();
+  ASSERT_TRUE(found) << "the dialog never showed";
+  EXPECT_TRUE(stayed) << "the dialog closed by itself";
+  // The scenario's own actions (Pellinor 2.0, the wizard, Apply) were not
+  // played: the person's Cancel left the file start-up wrote.
+  EXPECT_EQ(Read(work / "settings" / "FenwarpSettings.ini"),
+            "[General]\r\nEmbAppType=0\r\nExportType=0\r\nOptimiseCurves=1\r\n");
+  EXPECT_NE(o.out.find("settings file"), std::string::npos) << o.out;  // the check the scenario makes fails
+  EXPECT_EQ(o.code, 1);
+  EXPECT_TRUE(IsPng(root / "shots" / "FenwarpSettingsDialog.png"));
+}
+
+}  // namespace
