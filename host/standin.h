@@ -15,18 +15,25 @@ namespace host {
 std::string StandinAppBuildPath();
 
 // Copies the stand-in application to `folder`/`exeName` (making the folder,
-// replacing an earlier copy and its receipt) and answers the copy's full path;
-// empty with `error` set on failure.
+// replacing an earlier copy and its receipts) and answers the copy's full
+// path; empty with `error` set on failure.
 std::string InstallStandinApp(const std::string& folder, const std::string& exeName, std::string* error = nullptr);
 
-// "<executable path>.receipt.json": four copies in one folder never collide.
-std::string ReceiptPath(const std::string& exePath);
-
-// The receipt of the copy at `exePath`. ReadReceipt answers at once;
-// WaitForReceipt waits up to `timeoutMs` for the receipt to appear, for
-// callers that, like the module, do not wait for the application.
+// Every start of the copy at `exePath` leaves a receipt of its own,
+// "<executable path>.receipt-<start>.json": starts at the same moment, or of
+// four copies in one folder, never share a file.
+//
+// ReadReceipts answers every receipt of the copy, oldest first (none is no
+// error). ReadReceipt answers the latest and fails when there is none;
+// WaitForReceipt waits up to `timeoutMs` for one to appear, for callers that,
+// like the module, do not wait for the application.
+bool ReadReceipts(const std::string& exePath, std::vector<nlohmann::json>* receipts, std::string* error);
 bool ReadReceipt(const std::string& exePath, nlohmann::json* receipt, std::string* error);
 bool WaitForReceipt(const std::string& exePath, int timeoutMs, nlohmann::json* receipt, std::string* error);
+
+// The command line a receipt holds, byte for byte (the receipt's text shows
+// bytes that are not UTF-8 as replacement characters).
+std::string ReceiptCommandLine(const nlohmann::json& receipt);
 
 // The arguments a Windows program sees for `commandLine` (the C runtime's
 // rules, sdk/command_line.h, the same the module's process start uses).

@@ -6,10 +6,13 @@
 // reaching the host or the failure swallowed where that is the behaviour, and
 // nothing left alive in the ledger beyond what the run allows.
 //
-// On native every run is played in a child process, so that a crash, a
-// sanitizer's report or a hang becomes a finding with the k that reproduces
-// it instead of taking the sweep down. On win32 runs are played in-process;
-// a crash ends the program after printing the run it happened in.
+// Every run is played in a child process of its own (a fork on native; on
+// win32 the program started again, asked to play just that run), so that a
+// crash, an abort, a sanitizer's report or a hang becomes a finding with the
+// k that reproduces it instead of taking the sweep down. Each child has a
+// temporary folder of its own that goes when it ends, however it ends, and
+// after a child that did not end cleanly the registry keys it may have
+// written are put back as they were.
 #pragma once
 
 #include <cstdint>
@@ -60,10 +63,22 @@ struct SweepReport {
 // goes on with its count.
 SweepReport Sweep(const std::string& name, const SweepRun& run, std::int32_t code);
 
-// One run on its own: in a child process on native (a crash, sanitizer report
-// or hang becomes a problem of the outcome), in-process on win32 (a crash
-// prints `what` before the program ends).
+// One run on its own, in a child process like a sweep's runs: a crash,
+// sanitizer report or hang becomes a problem of the outcome. `what` names
+// the run; on win32 it is how the child finds it again.
 RunOutcome PlayIsolated(const std::string& what, const SweepRun& run, const FaultArm& arm);
+
+// How runs are isolated in this program.
+struct Isolation {
+  // Trees under HKEY_CURRENT_USER ("Software\\Vendor") a run may write to:
+  // put back as they were after a run whose process did not end cleanly
+  // (win32; on native the registry is a file in the run's folder).
+  std::vector<std::string> registryTrees;
+  // Win32: arguments added to the program's own command line for a child,
+  // e.g. a test filter that runs only the current test again.
+  std::function<std::string()> childArguments;
+};
+void SetIsolation(Isolation isolation);
 
 // One line per report: "name: N calls, R runs, F findings", then each finding
 // with the arm that reproduces it.

@@ -5,35 +5,25 @@
 #include "sdk/codes.h"
 
 namespace fenwarp {
-namespace {
 
 using sdk::FourCC;
 
-const sdk::ActionManagerSuite& Actions() {
-  ThrowIfFalse(sActionManager != nullptr, sdk::kCantErr);
-  return *sActionManager;
-}
-
-}  // namespace
-
 ActionParamBlock::ActionParamBlock() noexcept {
-  try {
-    const sdk::ActionManagerSuite& actions = Actions();
-    // The host's own code is not passed on: a refused block is 'CANT', and
-    // that is dropped here, so the first setter is where a failure shows.
+  // The host's own code is not passed on: a refused block is 'CANT', and that
+  // is dropped here, so the first setter is where a failure shows.
+  Guarded([&] {
+    const sdk::ActionManagerSuite& actions = Held(sActionManager);
     ThrowIfFalse(actions.NewParamBlock(&ref_) == sdk::kNoErr, sdk::kCantErr);
     ThrowIfFalse(ref_ != nullptr, sdk::kCantErr);
-  } catch (const ai::Error&) {
-  }
+  });
 }
 
 ActionParamBlock::~ActionParamBlock() {
-  try {
-    const sdk::ActionManagerSuite& actions = Actions();
-    // Offered back also when null; the host's refusal changes nothing here.
+  // Offered back also when null; the host's refusal changes nothing here.
+  Guarded([&] {
+    const sdk::ActionManagerSuite& actions = Held(sActionManager);
     ThrowIfFalse(actions.DisposeParamBlock(ref_) == sdk::kNoErr, sdk::kCantErr);
-  } catch (const ai::Error&) {
-  }
+  });
   ref_ = nullptr;
 }
 
@@ -58,32 +48,32 @@ std::int32_t ActionParamBlock::CompatibilityValue(std::int32_t level) noexcept {
 }
 
 void ActionParamBlock::PutInteger(std::int32_t key, std::int32_t value) {
-  const sdk::ActionManagerSuite& actions = Actions();
+  const sdk::ActionManagerSuite& actions = Held(sActionManager);
   ThrowIfError(actions.SetInteger(ref_, key, value));
 }
 
 void ActionParamBlock::PutReal(std::int32_t key, float value) {
-  const sdk::ActionManagerSuite& actions = Actions();
+  const sdk::ActionManagerSuite& actions = Held(sActionManager);
   ThrowIfError(actions.SetReal(ref_, key, value));
 }
 
 void ActionParamBlock::PutBoolean(std::int32_t key, bool value) {
-  const sdk::ActionManagerSuite& actions = Actions();
+  const sdk::ActionManagerSuite& actions = Held(sActionManager);
   ThrowIfError(actions.SetBoolean(ref_, key, value ? 1 : 0));
 }
 
 void ActionParamBlock::PutString(std::int32_t key, const char* value) {
-  const sdk::ActionManagerSuite& actions = Actions();
+  const sdk::ActionManagerSuite& actions = Held(sActionManager);
   ThrowIfError(actions.SetString(ref_, key, value));
 }
 
 void ActionParamBlock::PutUnicode(std::int32_t key, const ai::UnicodeString& value) {
-  const sdk::ActionManagerSuite& actions = Actions();
+  const sdk::ActionManagerSuite& actions = Held(sActionManager);
   ThrowIfError(actions.SetUnicodeString(ref_, key, value.Ref()));
 }
 
 void ActionParamBlock::PutPath(std::int32_t key, const ai::FilePath& path) {
-  const sdk::ActionManagerSuite& actions = Actions();
+  const sdk::ActionManagerSuite& actions = Held(sActionManager);
   sdk::Err result;
   {
     // The temporary text is released before any error leaves, whatever the
@@ -107,7 +97,7 @@ void ActionParamBlock::PutFormatName(const char* name) { PutString(FourCC("frmt"
 void ActionParamBlock::PutExtension(const char* extension) { PutString(FourCC("extn"), extension); }
 
 void ActionParamBlock::PutZeroParm() {
-  const sdk::ActionManagerSuite& actions = Actions();
+  const sdk::ActionManagerSuite& actions = Held(sActionManager);
   const unsigned char zeros[4] = {0, 0, 0, 0};
   ThrowIfError(actions.SetRawData(ref_, FourCC("parm"), sizeof zeros, zeros));
 }

@@ -11,22 +11,14 @@ namespace {
 constexpr std::int32_t kMode = sdk::kActionDialogMode;
 constexpr const char* kNativeWriter = "Adobe Illustrator Any Format Writer";
 
-const sdk::DocumentListSuite& DocumentList() {
-  ThrowIfFalse(sDocumentList != nullptr, sdk::kCantErr);
-  return *sDocumentList;
-}
-
 }  // namespace
 
 sdk::Err DocumentActions::Play(const char* actionId, std::int32_t dialogMode, sdk::ActionParamBlockRef block) {
-  try {
-    ThrowIfFalse(sActionManager != nullptr, sdk::kCantErr);
-    sdk::Err result = sActionManager->PlayActionEvent(actionId, dialogMode, block);
+  return Guarded([&] {
+    sdk::Err result = Held(sActionManager).PlayActionEvent(actionId, dialogMode, block);
     ThrowIfError(result);
     return result;
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
+  });
 }
 
 sdk::Err DocumentActions::PlayNewDocument(std::int32_t mode, sdk::ActionParamBlockRef block) {
@@ -58,10 +50,9 @@ sdk::Err DocumentActions::PlayPaste(std::int32_t mode, sdk::ActionParamBlockRef 
 }
 
 sdk::Err DocumentActions::CreateDocument() {
-  sdk::Err result = sdk::kNoErr;
-  try {
+  return Guarded([&] {
     // Checked before a block is made, so a missing suite costs the host nothing.
-    ThrowIfFalse(sActionManager != nullptr, sdk::kCantErr);
+    Held(sActionManager);
     ActionParamBlock block;
     ai::UnicodeString title("MyDocument", sdk::kPlatformEncoding);
     block.PutTitle(title);
@@ -71,44 +62,36 @@ sdk::Err DocumentActions::CreateDocument() {
     block.PutRuler(1);
     block.PutRaster(0);
     block.PutPxpr(0);
-    result = PlayNewDocument(kMode, block.GetRef());
+    sdk::Err result = PlayNewDocument(kMode, block.GetRef());
     ThrowIfError(result);
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
-  return result;
+    return result;
+  });
 }
 
 sdk::Err DocumentActions::OpenFromPath(const ai::UnicodeString& path) {
-  try {
-    ThrowIfFalse(sActionManager != nullptr, sdk::kCantErr);
+  return Guarded([&] {
+    Held(sActionManager);  // as for a new document: no block without the suite
     ActionParamBlock block;
     ai::FilePath file(path, 1);
     block.PutFilePath(file);
     block.PutColorModel(1);
     ThrowIfError(PlayOpenDocument(kMode, block.GetRef()));
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
-  return sdk::kNoErr;
+  });
 }
 
 sdk::Err DocumentActions::SaveCurrent() { return PlaySaveDocument(kMode, nullptr); }
 
 sdk::Err DocumentActions::SaveAsWithBlock(const ai::UnicodeString& path, ActionParamBlock& block) {
-  try {
+  return Guarded([&] {
     ai::FilePath file(path, 1);
     block.PutFilePath(file);
     block.PutGetParams(false);
     ThrowIfError(PlaySaveDocumentAs(kMode, block.GetRef()));
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
-  return sdk::kNoErr;
+  });
 }
 
 sdk::Err DocumentActions::SaveAsNative(const ai::UnicodeString& path) {
-  try {
+  return Guarded([&] {
     ActionParamBlock block;
     block.PutFormatName(kNativeWriter);
     block.PutCreator(13);
@@ -118,13 +101,11 @@ sdk::Err DocumentActions::SaveAsNative(const ai::UnicodeString& path) {
     block.PutSubsetRatio(100);
     block.PutSubsetFonts(true);
     return SaveAsWithBlock(path, block);
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
+  });
 }
 
 sdk::Err DocumentActions::SaveAsEps(const ai::UnicodeString& path) {
-  try {
+  return Guarded([&] {
     ActionParamBlock block;
     block.PutFormatName("Adobe Illustrator EPSF");
     block.PutIncludeThumbnail(false);
@@ -132,13 +113,11 @@ sdk::Err DocumentActions::SaveAsEps(const ai::UnicodeString& path) {
     block.PutCmykPreview(true);
     block.PutIncludePlaced(true);
     return SaveAsWithBlock(path, block);
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
+  });
 }
 
 sdk::Err DocumentActions::SaveAsPdf(const ai::UnicodeString& path) {
-  try {
+  return Guarded([&] {
     ActionParamBlock block;
     block.PutFormatName("PDF File Format");
     block.PutCompatibility(23);
@@ -147,13 +126,11 @@ sdk::Err DocumentActions::SaveAsPdf(const ai::UnicodeString& path) {
     block.PutViewPdf(true);
     block.PutFastWebView(true);
     return SaveAsWithBlock(path, block);
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
+  });
 }
 
 sdk::Err DocumentActions::SaveAsSvg(const ai::UnicodeString& path) {
-  try {
+  return Guarded([&] {
     ActionParamBlock block;
     block.PutFormatName("svg file format");
     block.PutFontSubsetting(1);
@@ -161,35 +138,28 @@ sdk::Err DocumentActions::SaveAsSvg(const ai::UnicodeString& path) {
     block.PutDtd(0);
     block.PutFontFormat(0);
     return SaveAsWithBlock(path, block);
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
+  });
 }
 
 sdk::Err DocumentActions::SaveAsSvgz(const ai::UnicodeString& path) {
-  try {
+  return Guarded([&] {
     ActionParamBlock block;
     block.PutFormatName("svg compressed file format");
     return SaveAsWithBlock(path, block);
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
+  });
 }
 
 sdk::Err DocumentActions::CloseCurrent() {
-  try {
+  return Guarded([&] {
     ActionParamBlock block;
     block.PutSave(false);
     block.PutAll(false);
     ThrowIfError(PlayCloseDocument(kMode, block.GetRef()));
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
-  return sdk::kNoErr;
+  });
 }
 
 sdk::Err DocumentActions::PlaceFromPath(const ai::UnicodeString& path) {
-  try {
+  return Guarded([&] {
     ActionParamBlock block;
     ai::FilePath file(path, 1);
     block.PutFilePath(file);
@@ -197,28 +167,22 @@ sdk::Err DocumentActions::PlaceFromPath(const ai::UnicodeString& path) {
     block.PutReplace(true);
     block.PutTemplate(false);
     ThrowIfError(PlayPlaceDocument(kMode, block.GetRef()));
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
-  return sdk::kNoErr;
+  });
 }
 
 sdk::Err DocumentActions::DocListNew(const ai::UnicodeString& name, sdk::DocumentHandle* document) {
-  try {
-    const sdk::DocumentListSuite& list = DocumentList();
+  return Guarded([&] {
+    const sdk::DocumentListSuite& list = Held(sDocumentList);
     ThrowIfFalse(document != nullptr, sdk::kCantErr);
     ThrowIfError(list.New(name.Ref(), nullptr, 0, document));
     ThrowIfFalse(*document != nullptr, sdk::kCantErr);
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
-  return sdk::kNoErr;
+  });
 }
 
 sdk::Err DocumentActions::DocListNewSized(const ai::UnicodeString& name, float width, float height,
                                           sdk::DocumentHandle* document) {
-  try {
-    const sdk::DocumentListSuite& list = DocumentList();
+  return Guarded([&] {
+    const sdk::DocumentListSuite& list = Held(sDocumentList);
     ThrowIfFalse(document != nullptr, sdk::kCantErr);
     sdk::NewDocumentSettings settings{};
     // Whatever title the host puts into the record is released on the way out.
@@ -231,43 +195,31 @@ sdk::Err DocumentActions::DocListNewSized(const ai::UnicodeString& name, float w
     settings.height = height;
     ThrowIfError(list.New(name.Ref(), &settings, 0, document));
     ThrowIfFalse(*document != nullptr, sdk::kCantErr);
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
-  return sdk::kNoErr;
+  });
 }
 
 sdk::Err DocumentActions::DocListOpen(const ai::UnicodeString& path, sdk::DocumentHandle* document) {
-  try {
-    const sdk::DocumentListSuite& list = DocumentList();
+  return Guarded([&] {
+    const sdk::DocumentListSuite& list = Held(sDocumentList);
     ThrowIfFalse(document != nullptr, sdk::kCantErr);
     ai::FilePath file(path, 1);
     ThrowIfError(list.Open(file.Ref(), -1, 1, 0, document));
     ThrowIfFalse(*document != nullptr, sdk::kCantErr);
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
-  return sdk::kNoErr;
+  });
 }
 
 sdk::Err DocumentActions::DocListActivate(sdk::DocumentHandle document) {
-  try {
+  return Guarded([&] {
     ThrowIfFalse(document != nullptr, sdk::kCantErr);
-    ThrowIfError(DocumentList().Activate(document, 1));
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
-  return sdk::kNoErr;
+    ThrowIfError(Held(sDocumentList).Activate(document, 1));
+  });
 }
 
 sdk::Err DocumentActions::DocListClose(sdk::DocumentHandle document) {
-  try {
+  return Guarded([&] {
     ThrowIfFalse(document != nullptr, sdk::kCantErr);
-    ThrowIfError(DocumentList().Close(document));
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
-  return sdk::kNoErr;
+    ThrowIfError(Held(sDocumentList).Close(document));
+  });
 }
 
 }  // namespace fenwarp

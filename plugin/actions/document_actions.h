@@ -1,6 +1,6 @@
 // The host's own document commands, played as recorded actions with their
-// parameters, the export of the selection or the whole document, and a few
-// operations over the host's document list. Holds no data: any instance serves.
+// parameters, and a few operations over the host's document list. Holds no
+// data: any instance serves.
 //
 // Every operation returns 0 or the code of the ai::Error that ended it; no
 // ai::Error leaves one. Every action is played with dialog mode 3.
@@ -41,19 +41,6 @@ class DocumentActions {
   sdk::Err SaveAsWithBlock(const ai::UnicodeString& path, ActionParamBlock& block);
   sdk::Err CloseCurrent();
   sdk::Err PlaceFromPath(const ai::UnicodeString& path);
-
-  // Export (plugin/export/document_export.cpp). The selection goes through a
-  // temporary document that is exported and closed; the whole document is
-  // exported in place. 'parm' is added only for the extension text "emf".
-  sdk::Err ExportSelectionAs(const ai::UnicodeString& path, const char* formatName, const char* extension);
-  sdk::Err ExportDocumentAs(const ai::UnicodeString& path, const char* formatName, const char* extension);
-  sdk::Err CopySelection();
-  sdk::Err PasteClipboard();
-  sdk::Err ExportAsNative(const ai::UnicodeString& path);
-  sdk::Err ExportAsEps(const ai::UnicodeString& path);
-  sdk::Err ExportAsDwg(const ai::UnicodeString& path);
-  sdk::Err ExportAsDxf(const ai::UnicodeString& path);
-  sdk::Err ExportAsPsd(const ai::UnicodeString& path);
 
   // Document list. A handle the host answers as null is 'CANT'.
   sdk::Err DocListNew(const ai::UnicodeString& name, sdk::DocumentHandle* document);

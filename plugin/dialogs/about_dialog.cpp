@@ -5,18 +5,18 @@ namespace fenwarp {
 namespace {
 
 void FWAPI CloseOnOk(sdk::ADMItemRef item, sdk::ADMNotifierRef notifier) {
-  if (sADMItem != nullptr) sADMItem->DefaultNotify(item, notifier);
+  if (AllHeld(sADMItem)) sADMItem->DefaultNotify(item, notifier);
 }
 
 }  // namespace
 
 std::int32_t ShowAboutDialog(sdk::HostMessage* message) {
-  if (sADMDialog == nullptr) return 0;
+  if (!AllHeld(sADMDialog)) return 0;
   return sADMDialog->Modal(message->pluginRef, "About Dialog", kAboutDialogId, 0, InitAboutDialog, nullptr, 0);
 }
 
 sdk::Err FWAPI InitAboutDialog(sdk::ADMDialogRef dialog) {
-  if (sADMDialog == nullptr || sADMItem == nullptr) return sdk::kNoErr;
+  if (!AllHeld(sADMDialog, sADMItem)) return sdk::kNoErr;
   sdk::ADMItemRef ok = sADMDialog->GetItem(dialog, IDC_ABOUT_OK);
   if (ok != nullptr) sADMItem->SetNotifyProc(ok, CloseOnOk);
   return sdk::kNoErr;

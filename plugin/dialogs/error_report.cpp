@@ -30,7 +30,7 @@ sdk::Err EntryCode(const char* entry) {
     unsigned char text[256];
     ToLengthPrefixed(entry, text);
     float value = 0;
-    if (sUser != nullptr) sUser->TextToReal(text, &value);
+    if (AllHeld(sUser)) sUser->TextToReal(text, &value);
     // Truncated toward zero, then its low 16 bits read as a signed number.
     double truncated = std::trunc(static_cast<double>(value));
     std::int64_t whole = (std::isfinite(truncated) && std::fabs(truncated) < 9.2e18)
@@ -51,7 +51,7 @@ sdk::Err EntryCode(const char* entry) {
 }
 
 void FWAPI CloseOnOk(sdk::ADMItemRef item, sdk::ADMNotifierRef notifier) {
-  if (sADMItem != nullptr) sADMItem->DefaultNotify(item, notifier);
+  if (AllHeld(sADMItem)) sADMItem->DefaultNotify(item, notifier);
 }
 
 // An upper bound on the list scan, in case a host answers every index.
@@ -63,7 +63,7 @@ void FormatCodeText(sdk::Err code, char (&text)[20]) {
   std::memset(text, 0, sizeof text);
   if (code >= -65536 && code <= 65535) {
     unsigned char converted[256] = {0};
-    if (sUser != nullptr) sUser->RealToText(static_cast<float>(code), 0, converted);
+    if (AllHeld(sUser)) sUser->RealToText(static_cast<float>(code), 0, converted);
     FromLengthPrefixed(converted, text, sizeof text);
     return;
   }
@@ -83,7 +83,7 @@ void FormatCodeText(sdk::Err code, char (&text)[20]) {
 
 void ReportError(sdk::HostMessage* message, sdk::Err code) {
   if (code == sdk::kNoErr || code == sdk::kStopErr) return;
-  if (sADMBasic == nullptr || sADMDialog == nullptr) return;
+  if (!AllHeld(sADMBasic, sADMDialog)) return;
 
   char entry[256];
   std::int32_t n = 1;
@@ -112,13 +112,13 @@ void ReportError(sdk::HostMessage* message, sdk::Err code) {
 }
 
 std::int32_t ShowErrorDialog(sdk::HostMessage* message, ErrorDialogData* data) {
-  if (sADMDialog != nullptr)
+  if (AllHeld(sADMDialog))
     sADMDialog->Modal(message->pluginRef, "Error Dialog", kErrorDialogId, 0, InitErrorDialog, data, 0);
   return 0;
 }
 
 sdk::Err FWAPI InitErrorDialog(sdk::ADMDialogRef dialog) {
-  if (sADMDialog == nullptr || sADMItem == nullptr) return sdk::kNoErr;
+  if (!AllHeld(sADMDialog, sADMItem)) return sdk::kNoErr;
   sdk::ADMItemRef ok = sADMDialog->GetItem(dialog, IDC_ERROR_OK);
   if (ok != nullptr) sADMItem->SetNotifyProc(ok, CloseOnOk);
   auto* data = static_cast<ErrorDialogData*>(sADMDialog->GetUserData(dialog));

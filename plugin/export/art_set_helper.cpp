@@ -8,13 +8,8 @@
 namespace fenwarp {
 namespace {
 
-const sdk::ArtSetSuite& ArtSets() {
-  ThrowIfFalse(sArtSet != nullptr, sdk::kCantErr);
-  return *sArtSet;
-}
-
 void NewSet(sdk::ArtSetHandle* set) {
-  ThrowIfFalse(ArtSets().NewArtSet(set) == sdk::kNoErr, sdk::kCantErr);
+  ThrowIfFalse(Held(sArtSet).NewArtSet(set) == sdk::kNoErr, sdk::kCantErr);
   ThrowIfFalse(*set != nullptr, sdk::kCantErr);
 }
 
@@ -23,10 +18,11 @@ void NewSet(sdk::ArtSetHandle* set) {
 ArtSetHelper::ArtSetHelper() { NewSet(&artSet); }
 
 ArtSetHelper::ArtSetHelper(const ArtSetHelper& other) {
-  try {
+  sdk::Err result = Guarded([&] {
     NewSet(&artSet);
     CopyFrom(other);
-  } catch (const ai::Error&) {
+  });
+  if (result != sdk::kNoErr) {
     DisposeNoThrow();
     throw ai::Error(sdk::kCantErr);
   }
@@ -34,13 +30,14 @@ ArtSetHelper::ArtSetHelper(const ArtSetHelper& other) {
 
 ArtSetHelper& ArtSetHelper::operator=(const ArtSetHelper& other) {
   if (&other == this) return *this;
-  try {
+  sdk::Err result = Guarded([&] {
     // The host is asked even when no set is held.
-    ThrowIfFalse(ArtSets().DisposeArtSet(&artSet) == sdk::kNoErr, sdk::kCantErr);
+    ThrowIfFalse(Held(sArtSet).DisposeArtSet(&artSet) == sdk::kNoErr, sdk::kCantErr);
     artSet = nullptr;
     NewSet(&artSet);
     CopyFrom(other);
-  } catch (const ai::Error&) {
+  });
+  if (result != sdk::kNoErr) {
     DisposeNoThrow();
     throw ai::Error(sdk::kCantErr);
   }
@@ -52,7 +49,7 @@ ArtSetHelper::~ArtSetHelper() { DisposeNoThrow(); }
 // A refused disposal is dropped: the handle is forgotten either way, since a
 // destructor has no one to report to and asking twice would be a misuse.
 void ArtSetHelper::DisposeNoThrow() noexcept {
-  if (artSet != nullptr && sArtSet != nullptr) sArtSet->DisposeArtSet(&artSet);
+  if (artSet != nullptr && AllHeld(sArtSet)) sArtSet->DisposeArtSet(&artSet);
   artSet = nullptr;
 }
 
@@ -63,23 +60,23 @@ void ArtSetHelper::CopyFrom(const ArtSetHelper& source) {
 
 std::int32_t ArtSetHelper::Count() const {
   std::int32_t count = 0;
-  ThrowIfFalse(ArtSets().CountArtSet(artSet, &count) == sdk::kNoErr, sdk::kCantErr);
+  ThrowIfFalse(Held(sArtSet).CountArtSet(artSet, &count) == sdk::kNoErr, sdk::kCantErr);
   return count;
 }
 
 sdk::ArtHandle ArtSetHelper::ArtAt(std::int32_t index) const {
   ThrowIfFalse(index >= 0 && index < Count(), sdk::kCantErr);
   sdk::ArtHandle art = nullptr;
-  ThrowIfFalse(ArtSets().IndexArtSet(artSet, index, &art) == sdk::kNoErr, sdk::kCantErr);
+  ThrowIfFalse(Held(sArtSet).IndexArtSet(artSet, index, &art) == sdk::kNoErr, sdk::kCantErr);
   return art;
 }
 
 void ArtSetHelper::AddArt(sdk::ArtHandle art) {
-  ThrowIfFalse(ArtSets().AddArtToArtSet(artSet, art) == sdk::kNoErr, sdk::kCantErr);
+  ThrowIfFalse(Held(sArtSet).AddArtToArtSet(artSet, art) == sdk::kNoErr, sdk::kCantErr);
 }
 
 void ArtSetHelper::FillWithSelection() {
-  ThrowIfFalse(ArtSets().SelectedArtSet(artSet) == sdk::kNoErr, sdk::kCantErr);
+  ThrowIfFalse(Held(sArtSet).SelectedArtSet(artSet) == sdk::kNoErr, sdk::kCantErr);
 }
 
 ArtSetHelper ArtSetHelper::FilterByType(std::int32_t artType) const {
@@ -87,9 +84,8 @@ ArtSetHelper ArtSetHelper::FilterByType(std::int32_t artType) const {
   std::int32_t count = Count();
   for (std::int32_t index = 0; index < count; ++index) {
     sdk::ArtHandle art = ArtAt(index);
-    ThrowIfFalse(sArt != nullptr, sdk::kCantErr);
     std::int16_t type = 0;
-    ThrowIfError(sArt->GetArtType(art, &type));
+    ThrowIfError(Held(sArt).GetArtType(art, &type));
     if (static_cast<std::int32_t>(type) == artType) matching.AddArt(art);
   }
   return ArtSetHelper(matching);

@@ -8,14 +8,11 @@
 namespace fenwarp {
 
 sdk::Err GetCurrentDocument(sdk::DocumentHandle* document) {
-  try {
-    ThrowIfFalse(sDocument != nullptr, sdk::kCantErr);
+  return Guarded([&] {
+    const sdk::DocumentSuite& documents = Held(sDocument);
     ThrowIfFalse(document != nullptr, sdk::kCantErr);
-    ThrowIfError(sDocument->GetDocument(document));
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
-  return sdk::kNoErr;
+    ThrowIfError(documents.GetDocument(document));
+  });
 }
 
 bool HasCurrentDocument() {

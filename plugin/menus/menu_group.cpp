@@ -41,9 +41,9 @@ bool PluginGroupExists(const sdk::MenuSuite& menu) {
 }  // namespace
 
 sdk::Err AddPluginMenus(sdk::HostMessage* message) {
-  try {
-    ThrowIfFalse(sMenu != nullptr && gGlobals != nullptr, sdk::kCantErr);
-    const sdk::MenuSuite& menu = *sMenu;
+  return Guarded([&] {
+    const sdk::MenuSuite& menu = Held(sMenu);
+    ThrowIfFalse(gGlobals != nullptr, sdk::kCantErr);
     sdk::PluginRef plugin = message->pluginRef;
 
     if (!PluginGroupExists(menu)) {
@@ -71,9 +71,7 @@ sdk::Err AddPluginMenus(sdk::HostMessage* message) {
 
     return menu.UpdateMenuItemAutomatically(gGlobals->sendMenuItem, kAutoUpdateAction, kSendEnableMask, 0, 0, 0,
                                             0, 0);
-  } catch (const ai::Error& e) {
-    return e.Code();
-  }
+  });
 }
 
 }  // namespace fenwarp

@@ -2,36 +2,31 @@
 #include <cstring>
 
 #include "plugin/platform/platform.h"
-#include "plugin/settings/registry_key.h"
+#include "plugin/platform/registry_key.h"
 #include "plugin/settings/settings.h"
 #include "plugin/settings/target_apps.h"
 #include "plugin/shell/globals.h"
 
 namespace fenwarp {
-namespace {
 
-// True when the key holds a non-empty "AppPath" that fits in the buffer with
-// its terminator. The value's type plays no part; whatever bytes it holds are
-// taken as text.
-bool HasAppFolder(const TargetApp& app) {
-  UserRegistryKey key(app.registryKey);
-  if (key.status() != 0 || !key.is_open()) return false;
-  unsigned char folder[kSettingsPathSize];
+bool ReadAppFolder(const TargetApp& app, char (&folder)[kSettingsPathSize]) {
   std::memset(folder, 0, sizeof folder);
+  platform::UserRegistryKey key(app.registryKey);
+  if (key.status() != 0 || !key.is_open()) return false;
   std::uint32_t size = sizeof folder;
-  std::int32_t status = platform::QueryValue(key.get(), kAppPathValue, folder, &size);
+  std::int32_t status =
+      platform::QueryValue(key.get(), kAppPathValue, reinterpret_cast<unsigned char*>(folder), &size);
   if (status != 0 || size > sizeof folder) return false;
   // A value that fills every byte without a terminator does not fit either.
   if (std::memchr(folder, '\0', sizeof folder) == nullptr) return false;
   return folder[0] != '\0';
 }
 
-}  // namespace
-
 void DetectInstalledApps() {
   if (gGlobals == nullptr) return;
+  char folder[kSettingsPathSize];
   for (const TargetApp& app : TargetApps)
-    if (HasAppFolder(app)) gGlobals->installedAppMask |= app.bit;
+    if (ReadAppFolder(app, folder)) gGlobals->installedAppMask |= app.bit;
 }
 
 void ChooseTargetApp() {

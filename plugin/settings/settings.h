@@ -13,8 +13,16 @@
 
 namespace fenwarp {
 
+struct TargetApp;
+
 // Size of every narrow path buffer, terminator included.
 constexpr std::size_t kSettingsPathSize = 256;
+
+// Reads the application's "AppPath" into `folder`. True when the application
+// counts as installed: its key holds a non-empty value that fits in 256 bytes
+// with its terminator. The value's type plays no part; whatever bytes it
+// holds are taken as text. Detection and the send command both ask here.
+bool ReadAppFolder(const TargetApp& app, char (&folder)[kSettingsPathSize]);
 
 // ORs into installedAppMask the bit of each application whose registry key
 // holds a non-empty "AppPath" that fits in 256 bytes with its terminator.

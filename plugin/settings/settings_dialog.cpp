@@ -54,8 +54,7 @@ std::string Code(sdk::Err code) { return std::to_string(static_cast<int>(code));
 void Alert(const std::string& text) { sADMBasic->MessageAlert(text.c_str()); }
 
 bool SuitesHeld() {
-  return gGlobals != nullptr && sADMDialog != nullptr && sADMItem != nullptr && sADMList != nullptr &&
-         sADMEntry != nullptr && sADMBasic != nullptr;
+  return gGlobals != nullptr && AllHeld(sADMDialog, sADMItem, sADMList, sADMEntry, sADMBasic);
 }
 
 void FillAppList(sdk::ADMListRef list) {
@@ -79,7 +78,7 @@ void FillAppList(sdk::ADMListRef list) {
 }  // namespace
 
 sdk::Err ShowSettingsDialog(sdk::HostMessage* message) {
-  if (sADMDialog == nullptr || sADMBasic == nullptr) return sdk::kNoErr;
+  if (!AllHeld(sADMDialog, sADMBasic)) return sdk::kNoErr;
   std::int32_t closedBy = sADMDialog->Modal(message->pluginRef, kDialogName, IDD_SETTINGS, 0, InitSettingsDialog,
                                             nullptr, 0);
   // Anything but Apply writes nothing and puts nothing back.

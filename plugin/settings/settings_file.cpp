@@ -73,11 +73,12 @@ const char* const kSettingsFileName = kFileName + 1;
 
 sdk::Err SettingsFilePath(char (&fileName)[kSettingsPathSize], std::string* wholeName) {
   if (wholeName != nullptr) wholeName->clear();
-  try {
-    std::memset(fileName, 0, sizeof fileName);
-    ThrowIfFalse(sFolders != nullptr && sFolders->FindFolder != nullptr, sdk::kCantErr);
+  std::memset(fileName, 0, sizeof fileName);
+  sdk::Err result = Guarded([&] {
+    const sdk::FoldersSuite& folders = Held(sFolders);
+    ThrowIfFalse(folders.FindFolder != nullptr, sdk::kCantErr);
     sdk::FilePathRef made = nullptr;
-    sdk::Err err = sFolders->FindFolder(sdk::kSettingsFolderKind, 0, &made);
+    sdk::Err err = folders.FindFolder(sdk::kSettingsFolderKind, 0, &made);
     ai::FilePath folder = ai::FilePath::Adopt(err == sdk::kNoErr ? made : nullptr);
     ThrowIfError(err);
     ThrowIfFalse(!folder.empty(), sdk::kCantErr);
@@ -86,11 +87,9 @@ sdk::Err SettingsFilePath(char (&fileName)[kSettingsPathSize], std::string* whol
     ThrowIfFalse(text.size() + std::strlen(kFileName) < sizeof fileName, sdk::kCantErr);
     std::memcpy(fileName, text.data(), text.size());
     std::strcat(fileName, kFileName);
-    return sdk::kNoErr;
-  } catch (const ai::Error& e) {
-    std::memset(fileName, 0, sizeof fileName);
-    return e.Code();
-  }
+  });
+  if (result != sdk::kNoErr) std::memset(fileName, 0, sizeof fileName);
+  return result;
 }
 
 void LoadSettings() {

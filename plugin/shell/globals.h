@@ -27,8 +27,13 @@ extern PluginGlobals* gGlobals;
 // place (tests/faulty/).
 void ReleaseGlobalsBlock(sdk::SPBasicSuite* basic, PluginGlobals* record);
 
-// Lifecycle handlers. Each answers a 32-bit code, 0 for success.
-sdk::Err OnStartup(sdk::HostMessage* message);
+// Allocates the record from the host with its defaults (no items, nothing
+// installed or chosen, export type 0, curves optimised) into gGlobals.
+// Answers 0, or the host's code with gGlobals untouched.
+sdk::Err CreateGlobals(sdk::SPBasicSuite* basic);
+
+// The lifecycle handlers that need nothing above the shell (start-up, which
+// loads the settings and adds the menus, is the entry's). Each answers 0.
 sdk::Err OnShutdown(sdk::HostMessage* message);
 sdk::Err OnUnload(sdk::HostMessage* message);
 sdk::Err OnReload(sdk::HostMessage* message);

@@ -1,20 +1,14 @@
-#include "plugin/menus/menus.h"
-#include "plugin/settings/settings.h"
 #include "plugin/shell/globals.h"
 #include "plugin/shell/suites.h"
-#include "sdk/ai_types.h"
 #include "sdk/sp_basic.h"
 
 namespace fenwarp {
 
 PluginGlobals* gGlobals = nullptr;
 
-sdk::Err OnStartup(sdk::HostMessage* message) {
-  // A second start-up without a shut-down: the module is running already.
-  // A new record would lose the first, and the items would be added twice.
-  if (gGlobals != nullptr) return sdk::kNoErr;
+sdk::Err CreateGlobals(sdk::SPBasicSuite* basic) {
   void* block = nullptr;
-  sdk::Err err = message->basicSuite->AllocateBlock(sizeof(PluginGlobals), &block);
+  sdk::Err err = basic->AllocateBlock(sizeof(PluginGlobals), &block);
   if (err != sdk::kNoErr) return err;
   gGlobals = static_cast<PluginGlobals*>(block);
   gGlobals->sendMenuItem = nullptr;
@@ -23,17 +17,7 @@ sdk::Err OnStartup(sdk::HostMessage* message) {
   gGlobals->embAppType = 0;
   gGlobals->exportType = 0;
   gGlobals->optimiseCurves = true;
-
-  try {
-    LoadSettings();
-  } catch (const ai::Error&) {
-    // No settings folder: the plug-in goes on with the defaults and the
-    // lowest installed application, and a later Apply tries the folder again.
-    // Failing start-up instead would cost the user both commands for the
-    // whole session over settings that cannot be kept.
-    ChooseTargetApp();
-  }
-  return AddPluginMenus(message);
+  return sdk::kNoErr;
 }
 
 sdk::Err OnShutdown(sdk::HostMessage* message) {

@@ -78,7 +78,7 @@ sdk::Err AcquireHostSuites(sdk::SPBasicSuite* basic) noexcept {
       if (row.slot == nullptr) continue;
       result = basic->AcquireSuite(row.suiteName, row.suiteVersion, row.slot());
       if (result != sdk::kNoErr) {
-        if (sADMBasic != nullptr) {
+        if (AllHeld(sADMBasic)) {
           char text[256];
           std::snprintf(text, sizeof text, "Error: %d, suite: %s, version: %d!", static_cast<int>(result),
                         row.suiteName, static_cast<int>(row.suiteVersion));

@@ -3,6 +3,7 @@
 // The pointers are valid only inside a wrapped message; null otherwise.
 #pragma once
 
+#include "plugin/shell/errors.h"
 #include "sdk/action_suite.h"
 #include "sdk/codes.h"
 #include "sdk/adm_suites.h"
@@ -41,6 +42,20 @@ extern const sdk::ADMItemSuite* sADMItem;
 extern const sdk::ADMIconSuite* sADMIcon;
 extern const sdk::ADMListSuite* sADMList;
 extern const sdk::ADMEntrySuite* sADMEntry;
+
+// The one way to reach a held suite. Where an operation cannot go on without
+// it, Held gives the suite or throws ai::Error('CANT'); where a missing suite
+// means quietly doing nothing, AllHeld says whether every one given is there.
+template <typename Suite>
+const Suite& Held(const Suite* suite) {
+  ThrowIfFalse(suite != nullptr, sdk::kCantErr);
+  return *suite;
+}
+
+template <typename... Suites>
+bool AllHeld(const Suites*... suites) noexcept {
+  return ((suites != nullptr) && ...);
+}
 
 // One row of the suite table. The table is constant data: nothing of the
 // module's runs when the library is loaded.

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "cli.h"
+#include "sdk/codes.h"
+#include "sweep_command.h"
 #include "host/emf/emf.h"
 #include "host/standin.h"
 
@@ -282,6 +284,82 @@ TEST_F(CliTest, AFailedCheckIsExitOneWithTheProblemNamed) {
     EXPECT_EQ(o.code, 1) << o.out << o.err;
     EXPECT_NE(o.out.find("problem: " + std::string(c.problem)), std::string::npos) << o.out;
   }
+}
+
+// A folder where the settings file would be: the run reports, it does not end
+// the host.
+TEST_F(CliTest, ASettingsFolderInPlaceOfTheFileIsAReportNotACrash) {
+  std::string path = Write("run.json",
+                           "{\"setup\": {\"apps\": [{\"app\": \"Ryx 3\", \"folder\": \"settings/FenwarpSettings.ini\"}]},"
+                           " \"steps\": [\"startup\", \"shutdown\"], \"expect\": {\"settingsFile\": \"x\"}}");
+  Output o = Host({"run", path, "--wait", "500"});
+  EXPECT_EQ(o.code, 1) << o.out << o.err;
+  EXPECT_NE(o.out.find("problem: settings file: expected \"x\", there is none"), std::string::npos) << o.out;
+}
+
+// The sweep's judge of a faulted run against the clean one: a send that
+// answered as in the clean run must have started the same program on an EMF
+// like the clean one's; a failed message may not have changed the settings
+// file halfway, started anything or kept silent.
+TEST(SweepJudge, HoldsAFaultedRunToTheCleanRunsEffect) {
+  auto receipt = [](const std::string& line, long paths) {
+    return nlohmann::json{{"commandLine", line}, {"emf", {{"exists", true}, {"paths", paths}}}};
+  };
+  auto result = [&](fwhost::Code send, std::optional<std::string> settings, std::vector<nlohmann::json> receipts) {
+    fwhost::RunResult r;
+    r.workdir = "/w";
+    r.steps = {{"steps[0]", "message SP Interface / Startup", 0, {}}, {"steps[1]", "choose 'Send to Emb Application'", send, {}}};
+    r.settingsBeforeStep = {std::nullopt, std::string("defaults")};
+    r.settingsText = settings;
+    fwhost::InstalledApp app;
+    app.receipts = std::move(receipts);
+    r.apps.push_back(app);
+    return r;
+  };
+  fwhost::Scenario scenario;
+  const fwhost::RunResult clean = result(0, "defaults", {receipt("\"/w/Ryx.exe\" x", 2)});
+  const fwhost::Code refused = sdk::FourCC("Inj!");
+  struct Case {
+    const char* what;
+    fwhost::RunResult run;
+    fwhost::Told told;
+    const char* problem;  // nullptr: no finding
+  } cases[] = {
+      {"the clean effect, in another work folder", result(0, "defaults", {receipt("\"/w/Ryx.exe\" x", 2)}), {}, nullptr},
+      {"a send that answered 0 and started nothing", result(0, "defaults", {}), {}, "answered as the clean run or 0, but started []"},
+      {"a send that answered 0 on the whole document", result(0, "defaults", {receipt("\"/w/Ryx.exe\" x", 3)}), {},
+       "did not find the clean run's EMF (paths [3], not [2])"},
+      {"a start-up that answered 0 and wrote nothing", result(0, std::nullopt, {receipt("\"/w/Ryx.exe\" x", 2)}), {},
+       "left the settings file as none"},
+      {"a refused send, told and without effect", result(refused, "defaults", {}), {true, false}, nullptr},
+      {"a refused send that kept silent", result(refused, "defaults", {}), {false, false},
+       "the user saw neither an alert nor the error report"},
+      {"a refused send whose telling was refused too", result(refused, "defaults", {}), {false, true}, nullptr},
+      {"a refused send that started the program", result(refused, "defaults", {receipt("\"/w/Ryx.exe\" x", 2)}),
+       {true, false}, "but started"},
+      {"a refused send that changed the settings", result(refused, "other", {}), {true, false},
+       "left the settings file as \"other\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> problems;
+    fwhost::JudgeEffect(scenario, clean, c.run, c.told, &problems);
+    if (c.problem == nullptr) {
+      EXPECT_TRUE(problems.empty()) << problems.front();
+    } else {
+      ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? "" : problems.front());
+      EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    }
+  }
+  // A send that fails by design: one that answers 0 instead must have had
+  // the clean run's effect, and a start is not it.
+  fwhost::RunResult byDesign = result(sdk::kParmErr, "defaults", {});
+  std::vector<std::string> problems;
+  fwhost::JudgeEffect(scenario, byDesign, result(0, "defaults", {}), {}, &problems);
+  EXPECT_TRUE(problems.empty());
+  fwhost::JudgeEffect(scenario, byDesign, result(0, "defaults", {receipt("\"/w/Ryx.exe\" x", 2)}), {}, &problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("but started [\"\\\"{workdir}/Ryx.exe"), std::string::npos) << problems[0];
 }
 
 // Texts the module holds can be given as exact bytes: a settings file with a

@@ -2,6 +2,9 @@
 // names, started with a command line the way the module starts it.
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "emf_fixture.h"
 #include "host/standin.h"
@@ -97,6 +100,30 @@ TEST(CommandLine, SplitsByTheWindowsRules) {
       {" p a", {"", "p", "a"}},
   };
   for (const auto& c : cases) EXPECT_EQ(host::SplitCommandLine(c.line), c.argv) << c.line;
+}
+
+// A folder name in the system's code page (cp1252 'é', not UTF-8) reaches
+// the receipt byte for byte, and two starts at once each leave their own.
+TEST_F(StandinAppTest, EveryStartLeavesItsOwnReceiptWithTheExactBytes) {
+  std::string exe = Install("Apps", "Ryx.exe");
+  const std::string line = "\"" + exe + "\" \"C:\\Caf\xE9 Apps\\Images\\ai_export.emf\" -opt";
+  std::thread first([&] { host::RunCommandLine(line, nullptr); });
+  std::thread second([&] { host::RunCommandLine(line + " -direct", nullptr); });
+  first.join();
+  second.join();
+
+  std::vector<nlohmann::json> receipts;
+  std::string error;
+  ASSERT_TRUE(host::ReadReceipts(exe, &receipts, &error)) << error;
+  ASSERT_EQ(receipts.size(), 2u);
+  std::set<std::string> lines;
+  for (const nlohmann::json& r : receipts) lines.insert(host::ReceiptCommandLine(r));
+  EXPECT_EQ(lines, (std::set<std::string>{line, line + " -direct"}));
+
+  // Installing the copy again starts from no receipt.
+  Install("Apps", "Ryx.exe");
+  ASSERT_TRUE(host::ReadReceipts(exe, &receipts, &error)) << error;
+  EXPECT_TRUE(receipts.empty());
 }
 
 }  // namespace

@@ -12,11 +12,29 @@
 #include <unistd.h>
 #endif
 
+#include <gtest/gtest.h>
+
 #include "host/folders.h"
 #include "host/standin.h"
 #include "plugin/shell/globals.h"
 
 namespace fwrel {
+namespace {
+
+// Runs are played in child processes; on Windows a child is this program
+// again, running only the current test, and the application keys go back
+// as they were after a child that crashed.
+const bool kIsolationSet = [] {
+  host::SetIsolation({{"Software\\Talvenor", "Software\\Quenlar"}, [] {
+                        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+                        return test == nullptr ? std::string()
+                                               : std::string("--gtest_filter=") + test->test_suite_name() + "." +
+                                                     test->name();
+                      }});
+  return true;
+}();
+
+}  // namespace
 
 const char* const kAppKeys[4] = {"Software\\Talvenor\\Ryx 3.0", "Software\\Quenlar\\Quenlar Dax",
                                  "Software\\Talvenor\\Pellinor 2.0", "Software\\Quenlar\\Quenlar Dax - Pyl"};

@@ -5,6 +5,7 @@
 #include "export_fixture.h"
 #include "host/documents/codes.h"
 #include "plugin/actions/document_actions.h"
+#include "plugin/export/document_export.h"
 #include "sdk/codes.h"
 #include "support/module_fixture.h"
 
@@ -145,8 +146,9 @@ TEST_F(CatalogueTest, SaveCurrentPlaysWithNoBlock) {
 
 TEST_F(CatalogueTest, CopyAndPastePlayAnEmptyBlock) {
   fwtest::OpenThreeShapes(host, {"blue triangle"});
-  EXPECT_EQ(actions.CopySelection(), 0);
-  EXPECT_EQ(actions.PasteClipboard(), 0);
+  fenwarp::DocumentExport exporter;
+  EXPECT_EQ(exporter.CopySelection(), 0);
+  EXPECT_EQ(exporter.PasteClipboard(), 0);
   const auto& plays = fwtest::Plays(host);
   ASSERT_EQ(plays.size(), 2u);
   for (const auto& [play, id] : {std::pair{plays[0], "adobe_copy"}, std::pair{plays[1], "adobe_paste"}}) {
@@ -165,7 +167,7 @@ TEST_F(CatalogueTest, CopyAndPastePlayAnEmptyBlock) {
 TEST_F(CatalogueTest, AnUnknownActionAndARefusedPlayReturnTheHostsCode) {
   fwtest::OpenThreeShapes(host);
   // Nothing selected: the host refuses to copy, and the clipboard stays empty.
-  EXPECT_EQ(actions.CopySelection(), host::kNothingSelectedErr);
+  EXPECT_EQ(fenwarp::DocumentExport().CopySelection(), host::kNothingSelectedErr);
   EXPECT_FALSE(docs().clipboardFilled());
   EXPECT_EQ(host.Get<host::Documents>().current()->art.size(), 3u);
   EXPECT_EQ(fenwarp::sActionManager->PlayActionEvent("adobe_frobnicate", 3, nullptr), host::kUnknownActionErr);

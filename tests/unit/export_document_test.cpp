@@ -12,7 +12,7 @@
 
 namespace {
 
-using fenwarp::DocumentActions;
+using fenwarp::DocumentExport;
 using Strings = std::vector<std::string>;
 
 const char* const kEmf = host::FileFormats::kEmfFormatName;
@@ -27,7 +27,7 @@ class ExportTest : public fwtest::InProcessTest {
     EXPECT_TRUE(host::emf::Read(host::RealFilePath(modulePath), &summary, &error)) << error;
     return summary;
   }
-  DocumentActions actions;
+  DocumentExport actions;
 };
 
 TEST_F(ExportTest, ExportSelectionAsAsksTheHostInOrder) {
@@ -62,6 +62,25 @@ TEST_F(ExportTest, ExportSelectionAsAsksTheHostInOrder) {
   EXPECT_FALSE(source.modified);
   EXPECT_EQ(host.ledger().Count(host::ObjectKind::Document), 0u);
   EXPECT_EQ(fwtest::Leftovers(host), "unicode string \"" + target + "\"; ");  // the test's own
+}
+
+// The export's file path and block live until the temporary document is
+// closed, and go in that order, path first.
+TEST_F(ExportTest, ExportSelectionAsReleasesPathAndBlockAfterTheTemporaryDocumentCloses) {
+  fwtest::OpenThreeShapes(host, {"green rectangle"});
+  ai::UnicodeString path(fwtest::ScratchPath("ai_export.emf").c_str());
+  ASSERT_EQ(actions.ExportSelectionAs(path, kEmf, "emf"), 0);
+
+  Strings after;
+  bool exported = false;
+  for (const auto& r : host.transcript().Records()) {
+    if (r.kind != "call") continue;
+    if (exported) after.push_back(r.suite + ":" + r.op);
+    if (r.op == "PlayActionEvent" && r.args.value("action", std::string()) == "adobe_exportDocument")
+      exported = true;
+  }
+  EXPECT_EQ(after, (Strings{"AI Document Suite:SetDocumentModified", "AI Document List Suite:Close",
+                            "AI File Path Suite:Release", "AI Action Manager Suite:DisposeParamBlock"}));
 }
 
 TEST_F(ExportTest, OnlyTheExactExtensionEmfAddsParmFirst) {
@@ -172,7 +191,7 @@ TEST(ExportFaults, EveryHostCallOfExportSelectionAsFailsInTurn) {
     fwtest::OpenThreeShapes(h, {"green rectangle"});
     ai::UnicodeString path(fwtest::ScratchPath("turn.emf").c_str());
     std::uint64_t before = h.faults().CallsSeen();
-    ASSERT_EQ(DocumentActions().ExportSelectionAs(path, kEmf, "emf"), 0);
+    ASSERT_EQ(DocumentExport().ExportSelectionAs(path, kEmf, "emf"), 0);
     calls = h.faults().CallsSeen() - before;
     for (const auto& r : h.transcript().Records())
       if (r.callNumber > before) ops.push_back(r.suite + ":" + r.op);
@@ -189,7 +208,7 @@ TEST(ExportFaults, EveryHostCallOfExportSelectionAsFailsInTurn) {
     auto mark = fwtest::Mark(h);
     const sdk::Err code = static_cast<sdk::Err>(1000 + k);
     h.faults().FailCall(h.faults().CallsSeen() + k, code);
-    sdk::Err result = DocumentActions().ExportSelectionAs(path, kEmf, "emf");
+    sdk::Err result = DocumentExport().ExportSelectionAs(path, kEmf, "emf");
 
     bool release = op.find(":Destroy") != std::string::npos || op.find(":Release") != std::string::npos ||
                    op.find(":DisposeParamBlock") != std::string::npos;

@@ -5,7 +5,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "plugin/shell/dispatch.h"
+#include "plugin/entry/dispatch.h"
 #include "sdk/ai_types.h"
 #include "sdk/codes.h"
 #include "sdk/message.h"

@@ -152,6 +152,26 @@ TEST(ModuleFile, ImportsOnlyWindowsSystemDlls) {
   }
 }
 
+// The posix-threads runtime brings these along (thread creation, suspension
+// and context switching for cancellation, affinity, its clock). The module
+// starts no thread; importing any of them means that runtime is linked in,
+// and with it a thread-local-storage slot taken at every load and never
+// given back.
+TEST(ModuleFile, ImportsNothingOfAThreadsRuntime) {
+  PeFile pe(ModulePath());
+  ASSERT_TRUE(pe.ok());
+  const std::set<std::string> forbidden = {
+      "_beginthreadex",         "_endthreadex",           "CreateThread",
+      "SuspendThread",          "ResumeThread",           "GetThreadContext",
+      "SetThreadContext",       "GetThreadPriority",      "SetThreadPriority",
+      "GetProcessAffinityMask", "SetProcessAffinityMask", "GetTickCount64",
+      "AddVectoredExceptionHandler", "RemoveVectoredExceptionHandler",
+      "DuplicateHandle",        "_setjmp3",               "longjmp"};
+  auto functions = pe.ImportedFunctions();
+  EXPECT_GT(functions.size(), 10u);
+  for (const auto& [dll, name] : functions) EXPECT_FALSE(forbidden.count(name)) << "imports " << dll << "!" << name;
+}
+
 // The registration record, with the code descriptor `codeKey`: 'wx86' in the
 // 32-bit module, '8664' in the 64-bit one; every other byte the same.
 std::vector<unsigned char> ExpectedPipl(const char* codeKey) {

@@ -66,10 +66,19 @@ void ReplaceAll(std::string* text, const std::string& from, const std::string& t
     text->replace(at, from.size(), to);
 }
 
+// The bytes of the file at `path`; `exists` false when no regular file is
+// there (a folder of that name is not a settings file).
 std::string ReadText(const std::string& path, bool* exists) {
+  *exists = false;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return {};
   std::ifstream in(path, std::ios::binary);
-  *exists = static_cast<bool>(in);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in) return {};
+  std::string bytes;
+  char buffer[4096];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  *exists = !in.bad();
+  return bytes;
 }
 
 class Run {
@@ -138,19 +147,18 @@ class Run {
   }
 
   // Receipts of the applications the module started; waits up to the timeout
-  // for the first when one is expected.
-  void CollectReceipts(bool waitForOne) {
+  // until there are `wanted` of them.
+  void CollectReceipts(std::size_t wanted) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(o_.receiptTimeoutMs);
     for (;;) {
-      bool any = false;
+      std::size_t count = 0;
       for (InstalledApp& app : r_.apps) {
-        nlohmann::json receipt;
-        if (!app.exePath.empty() && host::ReadReceipt(app.exePath, &receipt, nullptr)) {
-          app.receipt = receipt;
-          any = true;
-        }
+        if (app.exePath.empty() || !host::ReadReceipts(app.exePath, &app.receipts, nullptr)) continue;
+        if (app.receipts.empty()) continue;
+        app.receipt = app.receipts.back();
+        count += app.receipts.size();
       }
-      if (any || !waitForOne || std::chrono::steady_clock::now() >= until) return;
+      if (count >= wanted || std::chrono::steady_clock::now() >= until) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
   }
@@ -181,8 +189,7 @@ class Run {
       }
     }
     if (e.dialogs && *e.dialogs != r_.dialogs)
-      r_.problems.push_back("dialogs: expected " + nlohmann::json(*e.dialogs).dump() + ", shown " +
-                            nlohmann::json(r_.dialogs).dump());
+      r_.problems.push_back("dialogs: expected " + Shown(*e.dialogs) + ", shown " + Shown(r_.dialogs));
     for (const std::string& file : e.filesExist) {
       fs::path p = host::PathFromNative(r_.workdir) / host::PathFromNative(Expand(file, r_));
       std::error_code ec;
@@ -193,17 +200,19 @@ class Run {
       if (!r_.settingsText)
         r_.problems.push_back("settings file: expected " + Shown(expected) + ", there is none");
       else if (*r_.settingsText != expected)
-        r_.problems.push_back("settings file: expected " + Shown(expected) + ", found " + Shown(*r_.settingsText));
+        r_.problems.push_back("settings file: expected " + Shown(expected) + ", found " +
+                              Shown(*r_.settingsText));
     }
     std::vector<std::string> started;
     for (const InstalledApp& app : r_.apps)
-      if (app.receipt) started.push_back(host::NativeFromUtf8(app.receipt->value("commandLine", std::string())));
+      for (const nlohmann::json& receipt : app.receipts) started.push_back(host::ReceiptCommandLine(receipt));
     if (e.commandLine) {
       std::string expected = Expand(*e.commandLine, r_);
       if (started.empty())
         r_.problems.push_back("no application was started; expected the command line " + Shown(expected));
       else if (started.size() > 1 || started[0] != expected)
-        r_.problems.push_back("command line: expected " + Shown(expected) + ", started " + Shown(started));
+        r_.problems.push_back("command line: expected " + Shown(expected) + ", started " +
+                              Shown(started));
     }
     if (e.noApplicationStarted && !started.empty())
       r_.problems.push_back("no application may start, but one was started with " + Shown(started));
@@ -309,14 +318,22 @@ RunResult RunScenario(const Scenario& s, const RunOptions& o) {
   }
   if (o.onReady) o.onReady(h);
   Run run(s, o, h, player, r);
-  for (const Step& step : s.steps) run.Play(step);
+  const std::string settingsFile = h.Get<host::Folders>().SettingsFile("FenwarpSettings.ini");
+  for (const Step& step : s.steps) {
+    bool exists = false;
+    std::string text = ReadText(settingsFile, &exists);
+    r.settingsBeforeStep.push_back(exists ? std::optional<std::string>(text) : std::nullopt);
+    run.Play(step);
+  }
 
   // The module does not wait for the application it starts; give it time to
   // leave its receipt, or to prove it was not started.
   bool expectOne = o.checkExpectations && s.expect.commandLine.has_value();
   if (!expectOne && o.checkExpectations && s.expect.noApplicationStarted)
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  run.CollectReceipts(expectOne);
+  std::size_t wanted = expectOne ? 1 : 0;
+  if (o.startsToWaitFor) wanted = o.startsToWaitFor(r.steps);
+  run.CollectReceipts(wanted);
   if (o.onDone) o.onDone(h);
 
   Describe(h, r);

@@ -17,6 +17,13 @@
 
 namespace fwhost {
 
+struct StepOutcome {
+  std::string place;              // "steps[1]", "steps[1].nested[0]"
+  std::string what;               // "choose 'Send to Emb Application'"
+  Code result = 0;
+  std::optional<Code> expect;
+};
+
 struct RunOptions {
   std::string workdir;            // empty: a fresh temporary folder
   bool keepWorkdir = false;       // keep that temporary folder afterwards
@@ -30,6 +37,9 @@ struct RunOptions {
   // while the contract rules (misuse, ledger) still hold.
   bool checkExpectations = true;
   int receiptTimeoutMs = 30000;   // how long a started application may take
+  // For the sweep: how many starts to wait for (up to receiptTimeoutMs),
+  // given what the steps answered; 0 waits for none.
+  std::function<std::size_t(const std::vector<StepOutcome>&)> startsToWaitFor;
   // For the sweep: called with the host once the set-up is done (before the
   // first step), and once the steps have run (before the checks). With these
   // set the sweep judges what stays alive, and the runner leaves it alone.
@@ -37,19 +47,13 @@ struct RunOptions {
   std::function<void(host::Host&)> onDone;
 };
 
-struct StepOutcome {
-  std::string place;              // "steps[1]", "steps[1].nested[0]"
-  std::string what;               // "choose 'Send to Emb Application'"
-  Code result = 0;
-  std::optional<Code> expect;
-};
-
 struct InstalledApp {
   int bit = 0;
   std::string label;              // "Ryx 3"
   std::string folder;             // the folder as the registry's AppPath names it
   std::string exePath;            // the stand-in copy, empty when none was installed
-  std::optional<nlohmann::json> receipt;  // what the started application wrote
+  std::optional<nlohmann::json> receipt;  // what the started application wrote (its latest start)
+  std::vector<nlohmann::json> receipts;   // every start, oldest first
 };
 
 struct RunResult {
@@ -67,6 +71,7 @@ struct RunResult {
   std::vector<std::string> menuItems;
   std::string settingsFile;               // the settings file's path ...
   std::optional<std::string> settingsText;  // ... and its text after the run
+  std::vector<std::optional<std::string>> settingsBeforeStep;  // ... before each of the top-level steps
   std::vector<host::Host::Alert> alerts;
   std::vector<std::string> dialogs;       // names of the dialogs shown, in order
   std::vector<InstalledApp> apps;

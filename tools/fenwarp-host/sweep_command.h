@@ -4,11 +4,34 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "runner.h"
 #include "scenario.h"
 
 namespace fwhost {
+
+// What the module told the user in a run: an alert, or the error report
+// (asked for, even when the host then refused to show it). `excused` when
+// the run refused the means of telling: a suite, or the error report's
+// texts.
+struct Told {
+  bool told = false;
+  bool excused = false;
+};
+
+// A faulted run held against the clean one, by what the user sees; appends
+// what is wrong to `problems`. A run whose messages all answered as in the
+// clean run, or 0, must have had its whole effect: the settings file as the
+// clean run leaves it, the same programs started with the same command
+// lines, each on a readable hand-over file with the clean run's path count.
+// From the first message that answered another code on, the run failed: the
+// settings file is as it was before that message or as the clean run leaves
+// it, the user was told (an alert or the error report), and when that
+// message was a send, it started nothing.
+void JudgeEffect(const Scenario& scenario, const RunResult& clean, const RunResult& run, const Told& told,
+                 std::vector<std::string>* problems);
 
 // Prints the report; answers the number of findings.
 std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, std::ostream& out);

@@ -1,7 +1,9 @@
 // standin-app: stands in for an embroidery application. It reads the EMF
-// file named by its first argument, writes a receipt next to itself
-// ("<executable>.receipt.json", docs/standin-app.md) and ends: 0 when it was
-// given a file argument, 2 when not, 3 when it cannot write the receipt.
+// file named by its first argument, writes a receipt of this start next to
+// itself ("<executable>.receipt-<start>.json", docs/standin-app.md) and ends:
+// 0 when it was given a file argument, 2 when not, 3 when it cannot write the
+// receipt.
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +39,18 @@ std::string OwnPath(const char* argv0) {
   return argv0;
 }
 
+// A name no other start shares, even of the same copy at the same moment.
+std::string StartName() {
+#ifdef _WIN32
+  unsigned long pid = GetCurrentProcessId();
+#else
+  unsigned long pid = static_cast<unsigned long>(getpid());
+#endif
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) + "-" +
+         std::to_string(pid);
+}
+
 #ifdef _WIN32
 // What the program got from the system is in the ANSI code page; a receipt
 // is JSON, whose text is UTF-8.
@@ -56,8 +70,9 @@ void ToUtf8(nlohmann::json* j) {
 }
 #endif
 
-// Written beside and then renamed over the receipt, so a reader that finds
-// the receipt finds all of it.
+// Written beside and then renamed into place, so a reader that finds the
+// receipt finds all of it. Text that is not UTF-8 is shown with
+// replacement characters; its exact bytes are in the receipt's hex fields.
 bool WriteReceipt(const std::string& path, const nlohmann::json& receipt) {
   std::string partial = path + ".partial";
   {
@@ -65,14 +80,13 @@ bool WriteReceipt(const std::string& path, const nlohmann::json& receipt) {
 #ifdef _WIN32
     nlohmann::json text = receipt;
     ToUtf8(&text);
-    out << text.dump(2) << '\n';
 #else
-    out << receipt.dump(2) << '\n';
+    const nlohmann::json& text = receipt;
 #endif
+    out << text.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     if (!out.flush()) return false;
   }
   std::error_code ec;
-  std::filesystem::remove(path, ec);
   std::filesystem::rename(partial, path, ec);
   return !ec;
 }
@@ -104,7 +118,7 @@ int main(int argc, char** argv) {
   std::string cwd = std::filesystem::current_path(ec).string();
 #endif
   nlohmann::json receipt = standin::MakeReceipt(program, commandLine, source, args, cwd);
-  std::string receiptPath = program + ".receipt.json";
+  std::string receiptPath = program + ".receipt-" + StartName() + ".json";
   if (!WriteReceipt(receiptPath, receipt)) {
     // A sweep removes a run's folder while the copy it started may still run.
     if (std::getenv("FENWARP_STANDIN_QUIET") == nullptr)

@@ -33,6 +33,16 @@ std::string Hex(host::emf::Colour c) {
   return text;
 }
 
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
 nlohmann::json Box(const host::emf::Bounds& b) {
   return {{"left", b.left}, {"top", b.top}, {"right", b.right}, {"bottom", b.bottom}};
 }
@@ -85,8 +95,12 @@ nlohmann::json MakeReceipt(const std::string& program, const std::string& comman
   nlohmann::json r;
   r["program"] = program;
   r["commandLine"] = commandLine;
+  r["commandLineHex"] = Hex(commandLine);
   r["commandLineSource"] = commandLineSource;
   r["argv"] = argv;
+  nlohmann::json argvHex = nlohmann::json::array();
+  for (const std::string& a : argv) argvHex.push_back(Hex(a));
+  r["argvHex"] = argvHex;
   r["workingDirectory"] = workingDirectory;
   std::vector<std::string> arguments(argv.size() > 1 ? argv.begin() + 1 : argv.end(), argv.end());
   r["arguments"] = arguments;

@@ -2,13 +2,11 @@
 // wraps every message but "SP Access" in the acquisition and release of the
 // host suites, and reports a failed message. No exception leaves it: one that
 // reached the host would cross a C boundary and take the host down.
-#include <new>
-
-#include "sdk/ai_types.h"
-
 #include "plugin/dialogs/dialogs.h"
+#include "plugin/entry/dispatch.h"
+#include "plugin/entry/startup.h"
 #include "plugin/menus/menus.h"
-#include "plugin/shell/dispatch.h"
+#include "plugin/shell/errors.h"
 #include "plugin/shell/globals.h"
 #include "plugin/shell/suites.h"
 #include "sdk/codes.h"
@@ -32,20 +30,6 @@ sdk::Err RouteInterfaceMessage(const char* selector, sdk::HostMessage* message) 
   return sdk::kNoErr;
 }
 
-// Runs `handler`, turning any exception into a code.
-template <typename Handler>
-sdk::Err Guarded(Handler&& handler) noexcept {
-  try {
-    return handler();
-  } catch (const ai::Error& e) {
-    return e.Code();
-  } catch (const std::bad_alloc&) {
-    return sdk::kOutOfMemoryErr;
-  } catch (...) {
-    return sdk::kCantErr;
-  }
-}
-
 bool IsReported(sdk::Err code) { return code != sdk::kNoErr && code != 1 && code != sdk::kSuiteNotFoundErr; }
 
 }  // namespace
@@ -62,7 +46,7 @@ sdk::Err Dispatch(const char* caller, const char* selector, void* rawMessage) no
 
   sdk::Err result = AcquireHostSuites(message->basicSuite);
   if (result == sdk::kNoErr) {
-    result = Guarded([&] {
+    result = GuardedNoThrow([&] {
       if (Equal(caller, sdk::caller::kInterface)) return RouteInterfaceMessage(selector, message);
       return RouteMenuMessage(caller, selector, message);
     });
@@ -72,7 +56,7 @@ sdk::Err Dispatch(const char* caller, const char* selector, void* rawMessage) no
     // makes the next one. The acquisition's code still goes back.
     OnShutdown(message);
   }
-  if (IsReported(result)) Guarded([&] { ReportError(message, result); return sdk::kNoErr; });
+  if (IsReported(result)) GuardedNoThrow([&] { ReportError(message, result); });
   ReleaseHostSuites(message->basicSuite);
   return result;
 }

@@ -6,7 +6,7 @@
 
 #include "plugin/platform/platform.h"
 
-namespace fenwarp {
+namespace fenwarp::platform {
 
 class UserRegistryKey {
  public:
@@ -18,11 +18,11 @@ class UserRegistryKey {
 
   std::int32_t status() const { return status_; }
   bool is_open() const { return key_ != nullptr; }
-  platform::RegistryKey get() const { return key_; }
+  RegistryKey get() const { return key_; }
 
  private:
-  platform::RegistryKey key_ = nullptr;
+  RegistryKey key_ = nullptr;
   std::int32_t status_;
 };
 
-}  // namespace fenwarp
+}  // namespace fenwarp::platform
