@@ -10,7 +10,13 @@
 # prepared prefix, with a wineserver of its own (cmake/wine-run.sh --own-prefix).
 include(GoogleTest)
 
-set(FENWARP_WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+# The Wine runner of this build: the toolchain's (wine-run.sh for the 32-bit
+# build, wine64-run.sh for the 64-bit one).
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(FENWARP_WINE_RUN ${CMAKE_CROSSCOMPILING_EMULATOR})
+else()
+  set(FENWARP_WINE_RUN ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+endif()
 
 # Runs `target` (an executable) in a prefix of its own whenever ctest runs it.
 function(fenwarp_test_isolation target)

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Runs a Windows program under 32-bit Wine.
+# Runs a Windows program under 32-bit Wine, or with FENWARP_WINEARCH=win64
+# (cmake/wine64-run.sh, the 64-bit build's runner) under 64-bit Wine, in
+# prefixes of the 64-bit build's own: every build/wineprefix... below is then
+# build/wineprefix64...
 #
 #   cmake/wine-run.sh PROGRAM [ARGS...]
 #       in the prefix $FENWARP_WINEPREFIX (default build/wineprefix), made on
@@ -20,7 +23,8 @@
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEARCH=win32
+export WINEARCH=${FENWARP_WINEARCH:-win32}
+bits=; [ "$WINEARCH" = win64 ] && bits=64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # Makes the prefix $1 once; concurrent callers wait for the first.
@@ -33,7 +37,7 @@ prepare() {
     fi ) 9>"$1.lock"
 }
 
-clean=${FENWARP_WINE_CLEAN_PREFIX:-$here/build/wineprefix-clean}
+clean=${FENWARP_WINE_CLEAN_PREFIX:-$here/build/wineprefix$bits-clean}
 # Fills the empty folder $1 with a copy of the clean prefix. The registry, the
 # users' folders and the .ini files are the copy's own; the programs and
 # libraries (nearly all of the 600 MB) are shared as hard links where the file
@@ -74,7 +78,7 @@ if [ $own != 0 ]; then
   copy_clean "$copy" || { rm -rf "$copy"; exit 2; }
   export WINEPREFIX=$copy
 else
-  export WINEPREFIX=${FENWARP_WINEPREFIX:-$here/build/wineprefix}
+  export WINEPREFIX=${FENWARP_WINEPREFIX:-$here/build/wineprefix$bits}
   prepare "$WINEPREFIX"
   wineserver -p60 >/dev/null 2>&1 || true
 fi

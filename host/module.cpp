@@ -33,7 +33,8 @@ std::string ZeroTerminated(const std::vector<unsigned char>& b, std::size_t at, 
 
 }  // namespace
 
-bool ParseRegistration(const std::vector<unsigned char>& b, Registration* out, std::string* error) {
+bool ParseRegistration(const std::vector<unsigned char>& b, Registration* out, std::string* error,
+                       const char* codeKey) {
   *out = Registration{};
   out->bytes = b;
   if (b.size() < 10) return *error = "PIPL shorter than its header", false;
@@ -51,7 +52,7 @@ bool ParseRegistration(const std::vector<unsigned char>& b, Registration* out, s
     if (vendor == "ADBE") {
       if (key == "kind" && length >= 4) out->kind = FourChars(ReadU32(b, at));
       if (key == "ivrs" && length >= 4) out->interfaceVersion = static_cast<std::int32_t>(ReadU32(b, at));
-      if (key == "wx86") out->entryPoint = ZeroTerminated(b, at, length);
+      if (key == codeKey) out->entryPoint = ZeroTerminated(b, at, length);
       if (key == "pinm") out->name = ZeroTerminated(b, at, length);
     }
     at += length;
@@ -104,6 +105,12 @@ bool Module::Load(const std::string& path, std::string* error) {
     FreeLibrary(h);
     return *error = "PIPL says kind '" + registration_.kind + "', interface " +
                     std::to_string(registration_.interfaceVersion) + "; this host loads SPEA 2",
+           false;
+  }
+  if (registration_.entryPoint.empty()) {
+    FreeLibrary(h);
+    return *error = std::string("the PIPL has no '") + kCodeDescriptorKey +
+                    "' entry point: the module is not built for this host's architecture",
            false;
   }
   FARPROC proc = GetProcAddress(h, registration_.entryPoint.c_str());

@@ -10,17 +10,24 @@
 
 namespace host {
 
+// The PIPL property that names the entry point for code of this host's own
+// architecture: 'wx86' on 32-bit x86, '8664' on x64. A module built for the
+// other one carries the other key and has no entry point for this host.
+constexpr const char* kCodeDescriptorKey = sizeof(void*) == 8 ? "8664" : "wx86";
+
 // What the PIPL resource says.
 struct Registration {
   std::string kind;        // 'kind' property, e.g. "SPEA"
   std::int32_t interfaceVersion = 0;  // 'ivrs'
-  std::string entryPoint;  // 'wx86'
+  std::string entryPoint;  // the code descriptor's ('wx86' or '8664', as asked)
   std::string name;        // 'pinm'
   std::vector<unsigned char> bytes;  // the resource as stored
 };
 
-// Parses PIPL bytes; false with `error` set when they are malformed.
-bool ParseRegistration(const std::vector<unsigned char>& bytes, Registration* out, std::string* error);
+// Parses PIPL bytes, taking the entry point from the code descriptor
+// `codeKey`; false with `error` set when they are malformed.
+bool ParseRegistration(const std::vector<unsigned char>& bytes, Registration* out, std::string* error,
+                       const char* codeKey = kCodeDescriptorKey);
 
 class Module {
  public:

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the product module and the command-line host, and runs the host's
-# demo on the module under 32-bit Wine. Pass --native to run the Linux build
-# instead, --keep to keep the demo's folder; other arguments go to
-# fenwarp-host (try --help).
+# demo on the module under 32-bit Wine. Pass --win64 to run it on the 64-bit
+# module under 64-bit Wine, --native to run the Linux build instead, --keep to
+# keep the demo's folder; other arguments go to fenwarp-host (try --help).
 #
 # The EMF-to-SVG converter (emf2svg) exists only on Linux, so after the
 # Windows demo the Linux build of fenwarp-host turns the EMF the embroidery
@@ -10,11 +10,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-preset=win32 keep=0
+preset=win32 wine=cmake/wine-run.sh keep=0
 args=()
 for a in "$@"; do
   case "$a" in
     --native) preset=native ;;
+    --win64) preset=win64 wine=cmake/wine64-run.sh ;;
     --keep) keep=1; args+=("$a") ;;
     *) args+=("$a") ;;
   esac
@@ -32,13 +33,13 @@ if [ "$preset" = native ]; then
   exec build/native/tools/fenwarp-host/fenwarp-host "${args[@]}"
 fi
 if [ ${#args[@]} -gt $keep ]; then
-  exec cmake/wine-run.sh build/win32/tools/fenwarp-host/fenwarp-host.exe "${args[@]}"
+  exec $wine build/$preset/tools/fenwarp-host/fenwarp-host.exe "${args[@]}"
 fi
 workdir=$(mktemp -d "${TMPDIR:-/tmp}/fenwarp-demo.XXXXXX")
 if [ $keep = 0 ]; then trap 'rm -rf "$workdir"' EXIT; fi
 say "running it under Wine (the first run makes the Wine prefix, about half a minute)"
 status=0
-cmake/wine-run.sh build/win32/tools/fenwarp-host/fenwarp-host.exe --workdir "$workdir" || status=$?
+$wine build/$preset/tools/fenwarp-host/fenwarp-host.exe --workdir "$workdir" || status=$?
 emf="$workdir/apps/Ryx 3/Images/ai_export.emf"
 if [ -f "$emf" ]; then
   build native

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds a release of the committed tree into dist/:
 #   win32/Fenwarp.aip             the module for 32-bit hosts
-#   Fenwarp-VERSION-setup.exe     the installer
-#   Fenwarp-VERSION-win32.zip     the module and a short user guide
+#   win64/Fenwarp.aip             the module for 64-bit hosts
+#   Fenwarp-VERSION-setup.exe     the installer, with both modules
+#   Fenwarp-VERSION-win32.zip     a module and a short user guide, for each
+#   Fenwarp-VERSION-win64.zip     kind of host
 #   SHA256SUMS                    sha256sum -c SHA256SUMS checks them all
 # The build is made from `git archive HEAD` in a temporary folder, with
 # SOURCE_DATE_EPOCH the commit's time, so two releases of one commit are the
@@ -72,7 +74,7 @@ git archive --format=tar HEAD | tar -x -C "$work" -f -
 src=$work
 
 # The modules a release ships: name and the preset that builds it.
-modules=("win32:win32")
+modules=("win32:win32" "win64:win64")
 
 sign_file() {  # sign_file FILE DESCRIPTION
   local file=$1 what=$2 args=()
@@ -119,7 +121,8 @@ for entry in "${modules[@]}"; do
   pack=$work/zip-$name
   mkdir -p "$pack"
   cp "$out/$name/Fenwarp.aip" "$pack/Fenwarp.aip"
-  sed "s/@VERSION@/$version/g; s/\$/\r/" "$src/installer/USER-GUIDE.txt" >"$pack/README.txt"
+  hosts=32-bit; [ "$name" = win64 ] && hosts=64-bit
+  sed "s/@VERSION@/$version/g; s/@HOSTS@/$hosts/g; s/\$/\r/" "$src/installer/USER-GUIDE.txt" >"$pack/README.txt"
   touch -d "@$SOURCE_DATE_EPOCH" "$pack/Fenwarp.aip" "$pack/README.txt"
   (cd "$pack" && zip -q -X -D "$out/Fenwarp-$version-$name.zip" Fenwarp.aip README.txt)
 done

@@ -10,7 +10,8 @@
 #include <cstdint>
 
 // Every host operation and the plug-in entry point use one calling convention.
-// On 32-bit Windows a mismatch corrupts the stack, so it is spelled once here.
+// On 32-bit Windows a mismatch corrupts the stack, so it is spelled once here;
+// x64 has a single convention, which __cdecl leaves as it is.
 #if defined(_WIN32)
 #define FWAPI __cdecl
 #define FW_EXPORT extern "C" __declspec(dllexport)

@@ -30,6 +30,17 @@ static_assert(offsetof(HostMessage, globalsSlot) == 8);
 static_assert(offsetof(HostMessage, basicSuite) == 12);
 static_assert(offsetof(MenuMessage, menuItem) == 16);
 #endif
+// x64: pointers and handles take 8 bytes at 8-byte boundaries, so four bytes
+// of padding follow `check`.
+#if defined(_WIN64)
+static_assert(offsetof(HostMessage, check) == 0);
+static_assert(offsetof(HostMessage, pluginRef) == 8);
+static_assert(offsetof(HostMessage, globalsSlot) == 16);
+static_assert(offsetof(HostMessage, basicSuite) == 24);
+static_assert(sizeof(HostMessage) == 32);
+static_assert(offsetof(MenuMessage, menuItem) == 32);
+static_assert(sizeof(MenuMessage) == 40);
+#endif
 
 // Callers and selectors the host sends.
 namespace caller {

@@ -233,7 +233,9 @@ TEST_F(CliTest, KeepsTheCommandLineConventionsAndItsExitCodes) {
     for (const auto& a : c.args) args.push_back(expand(a));
     Output o = Host(args, c.input);
     EXPECT_EQ(o.code, c.code) << o.out << o.err;
-    if (c.out != nullptr) EXPECT_NE(o.out.find(c.out), std::string::npos) << o.out;
+    if (c.out != nullptr) {
+      EXPECT_NE(o.out.find(c.out), std::string::npos) << o.out;
+    }
     if (c.err == nullptr) {
       EXPECT_EQ(o.err, "");
     } else {

@@ -4,13 +4,20 @@
 # module lands byte for byte in the chosen folder and is listed for uninstall
 # with its version, the host loads it from there and a send works, and the
 # uninstaller takes away exactly what was installed. Installed again into
-# another folder, it moves there.
-#   installer_test.sh SETUP.exe BUILT_MODULE FENWARP_HOST.exe SCENARIO.json
+# another folder, it moves there. An installer that holds the modules for both
+# kinds of host installs the one that matches Windows (Wine of this build's
+# bitness), and the other one on request where Windows can run it; one that
+# holds a single module refuses to install the other kind.
+#   installer_test.sh SETUP.exe BUILT_MODULE FENWARP_HOST.exe SCENARIO.json WINE_RUN KIND \
+#     PAIR_SETUP.exe OTHER_MODULE
+# KIND is the built module's (win32 or win64); PAIR_SETUP holds it and
+# OTHER_MODULE, a stand-in for the other kind's module.
 set -euo pipefail
 setup=$(realpath "$1") module=$(realpath "$2") host=$(realpath "$3") scenario=$(realpath "$4")
-here=$(cd "$(dirname "$0")/../.." && pwd)
-wine_run=$here/cmake/wine-run.sh
-prefix=${FENWARP_WINEPREFIX:-$here/build/wineprefix}
+wine_run=$(realpath "$5") kind=$6 pair_setup=$(realpath "$7") other_module=$(realpath "$8")
+# The prefix the runner uses, as Wine itself names it.
+prefix=$(dirname "$(realpath "$("$wine_run" winepath -u 'C:\' 2>/dev/null | tr -d '\r')")")
+[ -d "$prefix/drive_c" ] || { echo "FAIL: no Wine prefix found through $wine_run" >&2; exit 1; }
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Fenwarp'
 version=$(basename "$setup" | sed -n 's/^Fenwarp-\(.*\)-setup\.exe$/\1/p')
 failures=0
@@ -26,10 +33,12 @@ tag=$$-$RANDOM
 work=$(mktemp -d)
 trap 'rm -rf "$work" "$(unix_of "C:\\Fenwarp Test $tag")"' EXIT
 
-# install FOLDER: the silent install. /D= comes last and unquoted, as a user
-# types it at the command prompt.
+# install FOLDER [SETUP [OPTION]]: the silent install. /D= comes last and
+# unquoted, as a user types it at the command prompt. Answers the installer's
+# exit code.
 install() {
-  printf '@"Z:%s" /S /D=%s\r\n' "$(printf %s "$setup" | tr / '\\')" "$1" >"$work/install.bat"
+  printf '@"Z:%s" /S %s /D=%s\r\n@exit %%errorlevel%%\r\n' "$(printf %s "${2:-$setup}" | tr / '\\')" "${3:-}" "$1" \
+    >"$work/install.bat"
   "$wine_run" cmd /c "Z:$(printf %s "$work/install.bat" | tr / '\\')"
 }
 # uninstall UNINSTALLER: the silent uninstall. The uninstaller copies itself
@@ -110,6 +119,36 @@ cmp -s "$module" "$(unix_of "$moved")/Fenwarp.aip" || fail "the moved install ha
 uninstall "$moved\\Uninstall Fenwarp.exe"
 [ "$(drive_c_tree)" = "$before_tree" ] || { fail "after the move and uninstall:"; diff <(echo "$before_tree") <(drive_c_tree) >&2 || true; }
 [ -z "$(reg_value DisplayName)" ] || fail "still listed after the move and uninstall"
+
+# The installer of both modules, and which one lands.
+case $kind in
+  win32) bits=32 other_bits=64 ;;
+  win64) bits=64 other_bits=32 ;;
+  *) echo "FAIL: unknown kind $kind" >&2; exit 1 ;;
+esac
+before_tree=$(drive_c_tree)
+pair="C:\\Fenwarp Test $tag\\Pair\\Plug-ins"
+install "$pair" "$pair_setup" || fail "the installer of both modules failed"
+cmp -s "$module" "$(unix_of "$pair")/Fenwarp.aip" ||
+  fail "on $bits-bit Windows the installer of both modules did not install the $bits-bit module"
+[ "$(reg_value HostBits)" = "$bits" ] || fail "listed for $(reg_value HostBits)-bit hosts, not $bits"
+if [ "$kind" = win64 ]; then
+  # A 32-bit host on 64-bit Windows asks for its module; it replaces the other.
+  install "$pair" "$pair_setup" /HOST=32 || fail "/HOST=32 on 64-bit Windows failed"
+  cmp -s "$other_module" "$(unix_of "$pair")/Fenwarp.aip" || fail "/HOST=32 did not install the 32-bit module"
+  [ "$(reg_value HostBits)" = 32 ] || fail "/HOST=32: listed for $(reg_value HostBits)-bit hosts"
+else
+  # 32-bit Windows runs no 64-bit host: asked for that module, it refuses and
+  # keeps the install there is.
+  if install "$pair" "$pair_setup" /HOST=64; then fail "/HOST=64 on 32-bit Windows was not refused"; fi
+  cmp -s "$module" "$(unix_of "$pair")/Fenwarp.aip" || fail "the refused /HOST=64 changed the install"
+fi
+uninstall "$pair\\Uninstall Fenwarp.exe"
+[ "$(drive_c_tree)" = "$before_tree" ] || { fail "after the installs of both modules:"; diff <(echo "$before_tree") <(drive_c_tree) >&2 || true; }
+# An installer of one module only refuses the other kind and installs nothing.
+if install "$pair" "$setup" /HOST=$other_bits; then fail "the installer of one module installed the other kind"; fi
+[ "$(drive_c_tree)" = "$before_tree" ] || fail "a refused install left files behind"
+[ -z "$(reg_value DisplayName)" ] || fail "a refused install is listed for uninstall"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed"; exit 1

@@ -3,9 +3,10 @@
 # installer carry signatures that verify against that certificate and not
 # against another one, the key's password shows nowhere, the signed module
 # still loads and sends, and it is the unsigned module plus a signature.
-#   signature_test.sh TESTED_MODULE FENWARP_HOST.exe SCENARIO.json
+#   signature_test.sh TESTED_MODULE FENWARP_HOST.exe SCENARIO.json WINE_RUN KIND
+# (KIND: the tested module's, win32 or win64; WINE_RUN runs the host.)
 set -euo pipefail
-tested=$(realpath "$1") host=$(realpath "$2") scenario=$(realpath "$3")
+tested=$(realpath "$1") host=$(realpath "$2") scenario=$(realpath "$3") wine_run=$(realpath "$4") kind=$5
 source "$(dirname "$0")/clone_head.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -30,7 +31,7 @@ FENWARP_SIGN_PASSWORD=$password "$work/src/scripts/release.sh" --jobs "${FENWARP
 (cd "$work/dist" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS of the signed release do not verify"
 
 setup=$(ls "$work"/dist/Fenwarp-*-setup.exe)
-for f in "$work/dist/win32/Fenwarp.aip" "$setup"; do
+for f in "$work/dist/win32/Fenwarp.aip" "$work/dist/win64/Fenwarp.aip" "$setup"; do
   name=${f#"$work/dist/"}
   if osslsigncode verify -CAfile "$work/signer.pem" -in "$f" >"$work/verify.log" 2>&1; then
     grep -q "Subject: /CN=Fenwarp throwaway signer" "$work/verify.log" || fail "$name: signed by someone else"
@@ -39,16 +40,18 @@ for f in "$work/dist/win32/Fenwarp.aip" "$setup"; do
   fi
   osslsigncode verify -CAfile "$work/other.pem" -in "$f" >/dev/null 2>&1 && fail "$name: verifies against another certificate"
 done
-unzip -q -o "$work/dist/Fenwarp-"*"-win32.zip" Fenwarp.aip -d "$work/zip"
-cmp -s "$work/zip/Fenwarp.aip" "$work/dist/win32/Fenwarp.aip" || fail "the zip holds an unsigned module"
+for k in win32 win64; do
+  unzip -q -o "$work/dist/Fenwarp-"*"-$k.zip" Fenwarp.aip -d "$work/zip-$k"
+  cmp -s "$work/zip-$k/Fenwarp.aip" "$work/dist/$k/Fenwarp.aip" || fail "the $k zip holds an unsigned module"
+done
 
-osslsigncode remove-signature -in "$work/dist/win32/Fenwarp.aip" -out "$work/unsigned.aip" >/dev/null
+osslsigncode remove-signature -in "$work/dist/$kind/Fenwarp.aip" -out "$work/unsigned.aip" >/dev/null
 if tree_is_head; then
   cmp -s "$work/unsigned.aip" "$tested" || fail "signing changed the module beyond adding the signature"
 fi
 
 # Windows loads the signed module as before.
-if ! FENWARP_MODULE="$work/dist/win32/Fenwarp.aip" "$(dirname "$0")/../../cmake/wine-run.sh" "$host" run "$scenario" \
+if ! FENWARP_MODULE="$work/dist/$kind/Fenwarp.aip" "$wine_run" "$host" run "$scenario" \
     >"$work/host.log" 2>&1; then
   fail "the host could not run the signed module"; cat "$work/host.log"
 fi

@@ -41,9 +41,17 @@ class PeFile {
   }
   bool ok() const { return bytes_.size() > 0x200; }
 
+  // The headers as PE32. PE32+ (x64) shares the file header and the optional
+  // header's fields up to the subsystem; its data directories lie further on.
   const IMAGE_NT_HEADERS32* Nt() const {
     auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(bytes_.data());
     return reinterpret_cast<const IMAGE_NT_HEADERS32*>(bytes_.data() + dos->e_lfanew);
+  }
+  WORD Magic() const { return Nt()->OptionalHeader.Magic; }
+  const IMAGE_DATA_DIRECTORY& Directory(int entry) const {
+    if (Magic() == IMAGE_NT_OPTIONAL_HDR64_MAGIC)
+      return reinterpret_cast<const IMAGE_NT_HEADERS64*>(Nt())->OptionalHeader.DataDirectory[entry];
+    return Nt()->OptionalHeader.DataDirectory[entry];
   }
   // File offset of a relative virtual address.
   std::size_t Offset(DWORD rva) const {
@@ -58,7 +66,7 @@ class PeFile {
 
   std::vector<std::string> Exports() const {
     std::vector<std::string> names;
-    const auto& dir = Nt()->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const auto& dir = Directory(IMAGE_DIRECTORY_ENTRY_EXPORT);
     if (dir.VirtualAddress == 0) return names;
     auto* exp = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(&bytes_[Offset(dir.VirtualAddress)]);
     auto* nameRvas = reinterpret_cast<const DWORD*>(&bytes_[Offset(exp->AddressOfNames)]);
@@ -78,29 +86,32 @@ class PeFile {
   // named "#n".
   std::vector<std::pair<std::string, std::string>> ImportedFunctions() const {
     std::vector<std::pair<std::string, std::string>> functions;
-    const auto& dir = Nt()->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const auto& dir = Directory(IMAGE_DIRECTORY_ENTRY_IMPORT);
     if (dir.VirtualAddress == 0) return functions;
+    const bool wide = Magic() == IMAGE_NT_OPTIONAL_HDR64_MAGIC;  // 64-bit thunks
     for (auto* imp = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(&bytes_[Offset(dir.VirtualAddress)]);
          imp->Name != 0; ++imp) {
       std::string dll = StringAt(imp->Name);
       DWORD thunks = imp->OriginalFirstThunk != 0 ? imp->OriginalFirstThunk : imp->FirstThunk;
-      for (auto* t = reinterpret_cast<const DWORD*>(&bytes_[Offset(thunks)]); *t != 0; ++t) {
-        if (*t & IMAGE_ORDINAL_FLAG32)
-          functions.emplace_back(dll, "#" + std::to_string(*t & 0xFFFF));
+      for (std::size_t at = Offset(thunks);; at += wide ? 8 : 4) {
+        ULONGLONG t = wide ? *reinterpret_cast<const ULONGLONG*>(&bytes_[at]) : *reinterpret_cast<const DWORD*>(&bytes_[at]);
+        if (t == 0) break;
+        if (t & (wide ? IMAGE_ORDINAL_FLAG64 : IMAGE_ORDINAL_FLAG32))
+          functions.emplace_back(dll, "#" + std::to_string(t & 0xFFFF));
         else
-          functions.emplace_back(dll, StringAt(*t + 2));  // after the 16-bit hint
+          functions.emplace_back(dll, StringAt(static_cast<DWORD>(t) + 2));  // after the 16-bit hint
       }
     }
     return functions;
   }
 
   const IMAGE_RESOURCE_DIRECTORY* ResourceRoot() const {
-    const auto& dir = Nt()->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_RESOURCE];
+    const auto& dir = Directory(IMAGE_DIRECTORY_ENTRY_RESOURCE);
     if (dir.VirtualAddress == 0) return nullptr;
     return reinterpret_cast<const IMAGE_RESOURCE_DIRECTORY*>(&bytes_[Offset(dir.VirtualAddress)]);
   }
   const IMAGE_EXPORT_DIRECTORY* ExportDirectory() const {
-    const auto& dir = Nt()->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const auto& dir = Directory(IMAGE_DIRECTORY_ENTRY_EXPORT);
     if (dir.VirtualAddress == 0) return nullptr;
     return reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(&bytes_[Offset(dir.VirtualAddress)]);
   }
@@ -109,10 +120,21 @@ class PeFile {
   std::vector<unsigned char> bytes_;
 };
 
-TEST(ModuleFile, IsA32BitDllExportingOnlyPluginMain) {
+// Each build makes the module for its own architecture: the 32-bit one a
+// PE32 file for x86, the 64-bit one a PE32+ file for x64.
+#if defined(_WIN64)
+constexpr WORD kMachine = IMAGE_FILE_MACHINE_AMD64;
+constexpr WORD kMagic = IMAGE_NT_OPTIONAL_HDR64_MAGIC;
+#else
+constexpr WORD kMachine = IMAGE_FILE_MACHINE_I386;
+constexpr WORD kMagic = IMAGE_NT_OPTIONAL_HDR32_MAGIC;
+#endif
+
+TEST(ModuleFile, IsADllOfItsArchitectureExportingOnlyPluginMain) {
   PeFile pe(ModulePath());
   ASSERT_TRUE(pe.ok());
-  EXPECT_EQ(pe.Nt()->FileHeader.Machine, IMAGE_FILE_MACHINE_I386);
+  EXPECT_EQ(pe.Nt()->FileHeader.Machine, kMachine);
+  EXPECT_EQ(pe.Magic(), kMagic);
   EXPECT_TRUE(pe.Nt()->FileHeader.Characteristics & IMAGE_FILE_DLL);
   EXPECT_EQ(pe.Exports(), std::vector<std::string>{"PluginMain"});
 }
@@ -150,7 +172,9 @@ TEST(ModuleFile, ImportsNothingOfAThreadsRuntime) {
   for (const auto& [dll, name] : functions) EXPECT_FALSE(forbidden.count(name)) << "imports " << dll << "!" << name;
 }
 
-std::vector<unsigned char> ExpectedPipl() {
+// The registration record, with the code descriptor `codeKey`: 'wx86' in the
+// 32-bit module, '8664' in the 64-bit one; every other byte the same.
+std::vector<unsigned char> ExpectedPipl(const char* codeKey) {
   std::vector<unsigned char> b;
   auto u16 = [&](unsigned v) { b.push_back(v & 0xFF); b.push_back((v >> 8) & 0xFF); };
   auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xFF); };
@@ -164,7 +188,7 @@ std::vector<unsigned char> ExpectedPipl() {
   u32(4);
   code("ADBE"), code("kind"), u32(0), u32(4), code("SPEA");
   code("ADBE"), code("ivrs"), u32(0), u32(4), u32(2);
-  code("ADBE"), code("wx86"), u32(0), u32(12), bytes("PluginMain\0\0", 12);
+  code("ADBE"), code(codeKey), u32(0), u32(12), bytes("PluginMain\0\0", 12);
   code("ADBE"), code("pinm"), u32(0), u32(8), bytes("Fenwarp\0", 8);
   b.push_back(0);
   return b;
@@ -177,7 +201,11 @@ TEST(ModuleFile, PiplResourceMatchesTheRegistrationTable) {
   ASSERT_NE(res, nullptr);
   auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(h, res)));
   std::vector<unsigned char> actual(data, data + SizeofResource(h, res));
-  EXPECT_EQ(actual, ExpectedPipl());
+#if defined(_WIN64)
+  EXPECT_EQ(actual, ExpectedPipl("8664"));
+#else
+  EXPECT_EQ(actual, ExpectedPipl("wx86"));
+#endif
   // 'ADBE' appears reversed in the file.
   EXPECT_EQ(std::memcmp(actual.data() + 10, "EBDA", 4), 0);
   FreeLibrary(h);
@@ -192,6 +220,25 @@ TEST(ModuleFile, HostFindsTheEntryPointThroughThePipl) {
   EXPECT_EQ(module.registration().entryPoint, "PluginMain");
   EXPECT_EQ(module.registration().name, "Fenwarp");
   EXPECT_NE(module.entry(), nullptr);
+}
+
+// A host finds the entry point only under its own architecture's code
+// descriptor: a 64-bit host in '8664', a 32-bit one in 'wx86'.
+TEST(ModuleFile, HostTakesTheEntryPointFromItsOwnArchitecturesDescriptor) {
+  struct Case {
+    const char* stored;
+    const char* asked;
+    const char* entry;
+  } cases[] = {{"wx86", "wx86", "PluginMain"}, {"8664", "8664", "PluginMain"}, {"wx86", "8664", ""},
+               {"8664", "wx86", ""}};
+  for (const Case& c : cases) {
+    host::Registration r;
+    std::string error;
+    ASSERT_TRUE(host::ParseRegistration(ExpectedPipl(c.stored), &r, &error, c.asked)) << error;
+    EXPECT_EQ(r.entryPoint, c.entry) << c.stored << " read as " << c.asked;
+    EXPECT_EQ(r.kind, "SPEA");
+    EXPECT_EQ(r.name, "Fenwarp");
+  }
 }
 
 // ---- the oldest Windows the module runs on ----

@@ -8,6 +8,8 @@ namespace fenwarp::platform {
 
 #if defined(__i386__) || defined(_M_IX86)
 static_assert(sizeof(STARTUPINFOA) == 68, "the start-up record of 32-bit Windows is 68 bytes");
+#elif defined(_WIN64)
+static_assert(sizeof(STARTUPINFOA) == 104, "the start-up record of 64-bit Windows is 104 bytes");
 #endif
 
 bool StartProcess(char* commandLine) {
