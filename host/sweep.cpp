@@ -16,6 +16,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include "host/win32/registry_tree.h"
 #else
 #include <signal.h>
 #include <sys/wait.h>
@@ -206,7 +208,7 @@ class RegistryTree {
   explicit RegistryTree(std::string key) : key_(std::move(key)) { exists_ = Read(key_, &root_); }
 
   void Restore() const {
-    DeleteTree(HKEY_CURRENT_USER, key_);
+    DeleteRegistryTree(HKEY_CURRENT_USER, key_);
     if (exists_) Write(key_, root_);
   }
 
@@ -259,22 +261,6 @@ class RegistryTree {
       RegSetValueExA(h, v.name.c_str(), 0, v.type, v.bytes.data(), static_cast<DWORD>(v.bytes.size()));
     RegCloseKey(h);
     for (const auto& [name, child] : node.children) Write(key + "\\" + name, child);
-  }
-
-  static void DeleteTree(HKEY parent, const std::string& name) {
-    HKEY h = nullptr;
-    if (RegOpenKeyExA(parent, name.c_str(), 0, KEY_READ | KEY_WRITE, &h) == ERROR_SUCCESS) {
-      std::vector<std::string> children;
-      char child[256];
-      for (DWORD i = 0;; ++i) {
-        DWORD size = sizeof child;
-        if (RegEnumKeyExA(h, i, child, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        children.emplace_back(child, size);
-      }
-      for (const auto& c : children) DeleteTree(h, c);
-      RegCloseKey(h);
-    }
-    RegDeleteKeyA(parent, name.c_str());
   }
 
   std::string key_;

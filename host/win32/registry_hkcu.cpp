@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "host/registry_store.h"
+#include "host/win32/registry_tree.h"
 
 namespace host {
 namespace {
@@ -24,8 +25,11 @@ bool KeyExists(const std::string& key) {
   return true;
 }
 
-// RegDeleteKey refuses keys with subkeys, so the tree goes bottom up.
-void DeleteTree(HKEY parent, const std::string& name) {
+bool SameName(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
+
+}  // namespace
+
+void DeleteRegistryTree(HKEY parent, const std::string& name) {
   HKEY h = nullptr;
   if (RegOpenKeyExA(parent, name.c_str(), 0, KEY_READ | KEY_WRITE, &h) == ERROR_SUCCESS) {
     // Names first: deleting while enumerating would shift the indices.
@@ -36,15 +40,11 @@ void DeleteTree(HKEY parent, const std::string& name) {
       if (RegEnumKeyExA(h, i, child, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
       children.emplace_back(child, size);
     }
-    for (const auto& c : children) DeleteTree(h, c);
+    for (const auto& c : children) DeleteRegistryTree(h, c);
     RegCloseKey(h);
   }
   RegDeleteKeyA(parent, name.c_str());
 }
-
-bool SameName(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
-
-}  // namespace
 
 struct ScopedRegistry::Store::State {
   std::vector<std::string> createdKeys;
@@ -97,7 +97,7 @@ ScopedRegistry::Store::~Store() {
     RegCloseKey(h);
   }
   for (auto it = state_->createdKeys.rbegin(); it != state_->createdKeys.rend(); ++it) {
-    DeleteTree(HKEY_CURRENT_USER, *it);
+    DeleteRegistryTree(HKEY_CURRENT_USER, *it);
   }
   delete state_;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "run_in_process.h"
 #include "sdk/codes.h"
 #include "sweep_command.h"
 #include "host/emf/emf.h"
@@ -21,21 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Output {
-  int code = -1;
-  std::string out, err;
-};
-
-Output Host(std::vector<std::string> args, const std::string& input = "") {
-  args.insert(args.begin(), "fenwarp-host");
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  Output o;
-  o.code = fwhost::Main(args, in, out, err);
-  o.out = out.str();
-  o.err = err.str();
-  return o;
-}
+using fwtest::Host;
+using fwtest::Output;
 
 class CliTest : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "cli.h"
+#include "run_in_process.h"
 
 namespace {
 
@@ -22,21 +23,8 @@ namespace fs = std::filesystem;
 
 const std::string kScenario = std::string(FENWARP_SOURCE_DIR) + "/examples/two-apps-settings-dialog.json";
 
-struct Output {
-  int code = -1;
-  std::string out, err;
-};
-
-Output Host(std::vector<std::string> args) {
-  args.insert(args.begin(), "fenwarp-host");
-  std::istringstream in;
-  std::ostringstream out, err;
-  Output o;
-  o.code = fwhost::Main(args, in, out, err);
-  o.out = out.str();
-  o.err = err.str();
-  return o;
-}
+using fwtest::Host;
+using fwtest::Output;
 
 class CliWindowsTest : public ::testing::Test {
  protected:
