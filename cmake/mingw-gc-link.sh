@@ -45,13 +45,12 @@ done
 mkdir -p "$work"
 rm -f "$work"/*
 
-# The full link, with the linker's own script: the table to match.
-"$@" -Wl,-Map,"$work/full.map"
+# The full link, with the linker's own script (which it prints): the table to
+# match.
+"$@" -Wl,-Map,"$work/full.map" -Wl,--verbose >"$work/verbose"
 mv "$output" "$work/full.aip"
 
-# The linker's own script for this target, from the same driver, with its one
-# rule for the unwind table split in three.
-"$@" -Wl,--verbose >"$work/verbose"
+# That script, with its one rule for the unwind table split in three.
 sed -n '/^==========/,/^==========/p' "$work/verbose" | sed '1d;$d' |
   sed "s|KEEP(\*(\.eh_frame\*))|KEEP(*(EXCLUDE_FILE(*crtend.o) .eh_frame)) INCLUDE $work/keep.x KEEP(*crtend.o(.eh_frame))|" \
   >"$work/script.x"

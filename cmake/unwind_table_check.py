@@ -164,7 +164,12 @@ class Link:
         self.image = Image(module)
         self.faults = []
         self.by_address = sorted((s for s in self.sections if s.size > 0), key=lambda s: s.address)
-        self.kept_code = {s.key: s for s in self.sections if s.output == ".text" and s.size > 0}
+        self.kept_code = {}
+        for s in self.sections:
+            if s.output == ".text" and s.size > 0:
+                if s.key in self.kept_code:
+                    self.faults.append(f"two input sections of code are {s}: they cannot be told apart")
+                self.kept_code[s.key] = s
         self.entries = {}  # input section key -> list of entry descriptions
         self.entry_addresses = {}  # (input section key, offset) -> where the entry is in the table
         self.read_table()
