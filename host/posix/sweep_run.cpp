@@ -37,7 +37,7 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-RunOutcome PlayInOwnProcess(const std::string& name, const SweepRun& run, const FaultArm& arm) {
+RunOutcome PlayInOwnProcess(const std::string&, const SweepRun& run, const FaultArm& arm) {
   RunOutcome outcome;
   fs::path folder = MakeRunFolder();
   if (folder.empty()) {
@@ -90,7 +90,6 @@ RunOutcome PlayInOwnProcess(const std::string& name, const SweepRun& run, const 
                                " (a sanitizer's report is above)");
     return outcome;
   }
-  (void)name;
   return DecodeOutcome(bytes);
 }
 
