@@ -2,7 +2,8 @@
 // builds Windows paths (backslashes, and under Wine the Unix tree is drive
 // Z:); the build hands this process Unix paths, and the Linux build opens
 // files by Unix paths. These two are the only places that turn one form into
-// the other, for the host, the tools and the tests alike.
+// the other, for the host, the tools and the tests alike (the module's own
+// platform layer keeps its own, as it shares no code with the host).
 #pragma once
 
 #include <string>
