@@ -9,7 +9,7 @@
 // Every message but "SP Access" acquires the 22 suites of the suite table in
 // its order and releases them in the same order afterwards; the routing makes
 // the plug-in's string compares. Start-up allocates the 32-byte globals block,
-// reads the settings folder, detects the four applications, reads (or on a
+// reads the settings folder, detects the applications, reads (or on a
 // first start writes) the settings file and adds the menus. "AI Update" runs
 // no handler. "AI Go" is the send of the selection. Shut-down frees the block.
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "plugin/platform/platform.h"
+#include "plugin/settings/target_apps.h"
 #include "sdk/abi.h"
 #include "sdk/action_suite.h"
 #include "sdk/adm_suites.h"
@@ -75,17 +76,10 @@ const sdk::ActionManagerSuite& Actions() { return S<sdk::ActionManagerSuite>(15)
 
 constexpr std::int32_t Key(const char (&k)[5]) { return k[0] << 24 | k[1] << 16 | k[2] << 8 | k[3]; }
 
-struct App {
-  std::int32_t bit;
-  const char* key;
-  const char* program;
-};
-constexpr App kApps[] = {
-    {1, "Software\\Talvenor\\Ryx 3.0", "\\Ryx.exe"},
-    {2, "Software\\Quenlar\\Quenlar Dax", "\\Dax.exe"},
-    {4, "Software\\Talvenor\\Pellinor 2.0", "\\Pellinor2.exe"},
-    {8, "Software\\Quenlar\\Quenlar Dax - Pyl", "\\DaxPyl.exe"},
-};
+// The applications are the plug-in's own table: the floor stands in for the
+// module, and a module includes no host header.
+using fenwarp::TargetApp;
+using fenwarp::TargetApps;
 
 void* gBlock = nullptr;
 std::int32_t gInstalled = 0, gApp = 0, gExportType = 0, gOptimise = 1;
@@ -139,8 +133,8 @@ void Startup(sdk::SPBasicSuite* basic, sdk::HostMessage* message) {
   FilePaths().Release(folder);
 
   char appFolder[256];
-  for (const App& app : kApps)
-    if (ReadAppPath(app.key, appFolder)) gInstalled |= app.bit;
+  for (const TargetApp& app : TargetApps)
+    if (ReadAppPath(app.registryKey, appFolder)) gInstalled |= static_cast<std::int32_t>(app.bit);
   if (platform::FileExists(file)) {
     gApp = ReadNumber("EmbAppType", file, 0);
     gExportType = ReadNumber("ExportType", file, 0);
@@ -185,13 +179,13 @@ void PlayEmpty(const char* action) {
 }
 
 void Send(sdk::SPBasicSuite* basic) {
-  const App* app = nullptr;
-  for (const App& a : kApps)
-    if (a.bit == gApp) app = &a;
+  const TargetApp* app = nullptr;
+  for (const TargetApp& a : TargetApps)
+    if (static_cast<std::int32_t>(a.bit) == gApp) app = &a;
   char folder[256], target[300], command[640];
-  if (app == nullptr || !ReadAppPath(app->key, folder)) return;
+  if (app == nullptr || !ReadAppPath(app->registryKey, folder)) return;
   std::snprintf(target, sizeof target, "%s\\Images\\ai_export.emf", folder);
-  std::snprintf(command, sizeof command, "\"%s%s\" \"%s\"%s%s", folder, app->program, target,
+  std::snprintf(command, sizeof command, "\"%s%s\" \"%s\"%s%s", folder, app->executable, target,
                 gOptimise ? " -opt" : "", gExportType == 1 ? " -direct" : gExportType == 2 ? " -wizard" : "");
   if (platform::FileExists(target) && !platform::FileIsReadWrite(target)) platform::ClearReadOnly(target);
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "host/embroidery_apps.h"
 #include "host/folders.h"
 #include "host/host.h"
 #include "host/registry.h"
@@ -96,9 +97,8 @@ struct World {
   std::string file;
   World() {
     // Every application installed: the target is kept when it names one.
-    const char* keys[] = {"Software\\Talvenor\\Ryx 3.0", "Software\\Quenlar\\Quenlar Dax",
-                          "Software\\Talvenor\\Pellinor 2.0", "Software\\Quenlar\\Quenlar Dax - Pyl"};
-    for (const char* k : keys) registry.SetString(k, "AppPath", "C:\\Apps");
+    for (const host::EmbroideryApp& app : host::kEmbroideryApps)
+      registry.SetString(app.registryKey, "AppPath", "C:\\Apps");
     file = host.Get<host::Folders>().SettingsFile("FenwarpSettings.ini");
   }
 };

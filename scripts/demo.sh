@@ -40,8 +40,9 @@ if [ $keep = 0 ]; then trap 'rm -rf "$workdir"' EXIT; fi
 say "running it under Wine (the first run makes the Wine prefix, about half a minute)"
 status=0
 $wine build/$preset/tools/fenwarp-host/fenwarp-host.exe --workdir "$workdir" || status=$?
-emf="$workdir/apps/Ryx 3/Images/ai_export.emf"
-if [ -f "$emf" ]; then
+# The demo installs one application, in a folder of its own under apps/.
+emf=$(find "$workdir/apps" -path '*/Images/ai_export.emf' -print -quit 2>/dev/null || true)
+if [ -n "$emf" ]; then
   build native
   echo
   echo "The EMF as SVG (by the Linux build's converter)"

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "cli.h"
+#include "demo.h"
 #include "run_in_process.h"
 #include "sdk/codes.h"
 #include "sweep_command.h"
+#include "host/embroidery_apps.h"
 #include "host/emf/emf.h"
 #include "host/standin.h"
 
@@ -54,7 +56,7 @@ TEST_F(CliTest, DemoSendsTheSelectionToTheStandinAndLeavesNothingAlive) {
   Output o = Host({"--workdir", work.string(), "--transcript", (root / "t.jsonl").string()});
   ASSERT_EQ(o.code, 0) << o.out << o.err;
 
-  fs::path app = fs::absolute(work) / "apps" / "Ryx 3";
+  fs::path app = fs::absolute(work) / "apps" / fwhost::kDemoApp.label;
   fs::path emf = app / "Images" / "ai_export.emf";
   host::emf::Summary summary;
   std::string error;
@@ -66,9 +68,10 @@ TEST_F(CliTest, DemoSendsTheSelectionToTheStandinAndLeavesNothingAlive) {
       << o.out;
 
   nlohmann::json receipt;
-  ASSERT_TRUE(host::ReadReceipt((app / "Ryx.exe").string(), &receipt, &error)) << error;
+  ASSERT_TRUE(host::ReadReceipt((app / fwhost::kDemoApp.program).string(), &receipt, &error)) << error;
   std::string folder = app.make_preferred().string();
-  EXPECT_EQ(receipt["commandLine"], "\"" + folder + "\\Ryx.exe\" \"" + folder + "\\Images\\ai_export.emf\" -opt");
+  EXPECT_EQ(receipt["commandLine"],
+            "\"" + folder + "\\" + fwhost::kDemoApp.program + "\" \"" + folder + "\\Images\\ai_export.emf\" -opt");
   EXPECT_EQ(receipt["emf"]["paths"], 2);
 
   EXPECT_NE(o.out.find("Ledger at the end\n  nothing alive"), std::string::npos) << o.out;
@@ -128,6 +131,8 @@ TEST_F(CliTest, ABadScenarioIsOneErrorLineAndExitTwoBeforeAnythingRuns) {
       {"wrong type", "{\"steps\": [{\"choose\": 3}]}", ": steps[0].choose: expected a string"},
       {"no such application", "{\"setup\": {\"apps\": [{\"app\": 3}]}, \"steps\": []}",
        ": setup.apps[0].app: expected an application"},
+      {"an application's bit past 32 bits", "{\"setup\": {\"apps\": [{\"app\": 4294967297}]}, \"steps\": []}",
+       ": setup.apps[0].app: expected an application"},
       {"unknown shape", "{\"setup\": {\"documents\": [{\"art\": [{\"shape\": \"star\"}]}]}, \"steps\": []}",
        ": setup.documents[0].art[0].shape: unknown shape 'star'"},
       {"unknown drawing", "{\"setup\": {\"documents\": [{\"sample\": \"four shapes\"}]}, \"steps\": []}",
@@ -157,6 +162,22 @@ TEST_F(CliTest, ABadScenarioIsOneErrorLineAndExitTwoBeforeAnythingRuns) {
     EXPECT_EQ(o.out, "");
     EXPECT_FALSE(fs::exists(work));
   }
+}
+
+// Scripts read the applications from here: one a line, in the catalogue's
+// order, the fields split by tabs.
+TEST_F(CliTest, AppsListsTheCatalogueOneApplicationALine) {
+  Output o = Host({"apps"});
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  std::istringstream lines(o.out);
+  for (const host::EmbroideryApp& app : host::kEmbroideryApps) {
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, std::to_string(app.bit) + "\t" + app.label + "\t" + app.registryKey + "\t" + app.program);
+  }
+  std::string more;
+  EXPECT_FALSE(std::getline(lines, more)) << more;
 }
 
 struct Convention {
@@ -305,7 +326,7 @@ TEST(SweepJudge, HoldsAFaultedRunToTheCleanRunsEffect) {
     return r;
   };
   fwhost::Scenario scenario;
-  const fwhost::RunResult clean = result(0, "defaults", {receipt("\"/w/Ryx.exe\" x", 2)});
+  const fwhost::RunResult clean = result(0, "defaults", {receipt("\"/w/App.exe\" x", 2)});
   const fwhost::Code refused = sdk::FourCC("Inj!");
   struct Case {
     const char* what;
@@ -313,17 +334,17 @@ TEST(SweepJudge, HoldsAFaultedRunToTheCleanRunsEffect) {
     fwhost::Told told;
     const char* problem;  // nullptr: no finding
   } cases[] = {
-      {"the clean effect, in another work folder", result(0, "defaults", {receipt("\"/w/Ryx.exe\" x", 2)}), {}, nullptr},
+      {"the clean effect, in another work folder", result(0, "defaults", {receipt("\"/w/App.exe\" x", 2)}), {}, nullptr},
       {"a send that answered 0 and started nothing", result(0, "defaults", {}), {}, "answered as the clean run or 0, but started []"},
-      {"a send that answered 0 on the whole document", result(0, "defaults", {receipt("\"/w/Ryx.exe\" x", 3)}), {},
+      {"a send that answered 0 on the whole document", result(0, "defaults", {receipt("\"/w/App.exe\" x", 3)}), {},
        "did not find the clean run's EMF (paths [3], not [2])"},
-      {"a start-up that answered 0 and wrote nothing", result(0, std::nullopt, {receipt("\"/w/Ryx.exe\" x", 2)}), {},
+      {"a start-up that answered 0 and wrote nothing", result(0, std::nullopt, {receipt("\"/w/App.exe\" x", 2)}), {},
        "left the settings file as none"},
       {"a refused send, told and without effect", result(refused, "defaults", {}), {true, false}, nullptr},
       {"a refused send that kept silent", result(refused, "defaults", {}), {false, false},
        "the user saw neither an alert nor the error report"},
       {"a refused send whose telling was refused too", result(refused, "defaults", {}), {false, true}, nullptr},
-      {"a refused send that started the program", result(refused, "defaults", {receipt("\"/w/Ryx.exe\" x", 2)}),
+      {"a refused send that started the program", result(refused, "defaults", {receipt("\"/w/App.exe\" x", 2)}),
        {true, false}, "but started"},
       {"a refused send that changed the settings", result(refused, "other", {}), {true, false},
        "left the settings file as \"other\""},
@@ -345,9 +366,9 @@ TEST(SweepJudge, HoldsAFaultedRunToTheCleanRunsEffect) {
   std::vector<std::string> problems;
   fwhost::JudgeEffect(scenario, byDesign, result(0, "defaults", {}), {}, &problems);
   EXPECT_TRUE(problems.empty());
-  fwhost::JudgeEffect(scenario, byDesign, result(0, "defaults", {receipt("\"/w/Ryx.exe\" x", 2)}), {}, &problems);
+  fwhost::JudgeEffect(scenario, byDesign, result(0, "defaults", {receipt("\"/w/App.exe\" x", 2)}), {}, &problems);
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].find("but started [\"\\\"{workdir}/Ryx.exe"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[0].find("but started [\"\\\"{workdir}/App.exe"), std::string::npos) << problems[0];
 }
 
 // Texts the module holds can be given as exact bytes: a settings file with a

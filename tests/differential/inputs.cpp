@@ -239,7 +239,7 @@ std::vector<std::string> CommandLines(std::mt19937& rng, std::size_t count) {
   std::vector<std::string> lines = {
       R"(C:\a"b c"\x.exe y)",
       R"("C:\x.exe"tail y)",
-      R"("C:\Emb Apps\Ryx.exe" "C:\Emb Apps\Images\ai_export.emf" -opt -direct)",
+      R"("C:\Emb Apps\App.exe" "C:\Emb Apps\Images\ai_export.emf" -opt -direct)",
       R"(p "C:\dir\" x a\\b a\\\"b "c d\\" "")",
       R"(p "say ""hi""" x"y z"w)",
       R"(p a"""b c)",

@@ -8,13 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "host/embroidery_apps.h"
 #include "host/adm/dialog_manager.h"
 #include "host/folders.h"
 #include "host/menus.h"
 #include "host/registry.h"
 #include "plugin/shell/globals.h"
 #include "sdk/codes.h"
+#include "support/apps.h"
 #include "support/module_fixture.h"
 
 namespace fwtest {
@@ -30,7 +30,7 @@ class SettingsDialogTest : public ModuleTest {
   // Starts the module with `rows` (0-based) installed and `file` as the
   // settings file (none when empty).
   void Start(std::initializer_list<int> rows, const std::string& file) {
-    for (int row : rows) ASSERT_TRUE(registry.SetString(host::kEmbroideryApps[row].registryKey, "AppPath", "C:\\Apps\\" + std::to_string(row)));
+    for (int row : rows) ASSERT_TRUE(registry.SetString(App(row).registryKey, "AppPath", "C:\\Apps\\" + std::to_string(row)));
     if (!file.empty()) std::ofstream(SettingsFile(), std::ios::binary) << file;
     ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   }
@@ -55,15 +55,15 @@ class SettingsDialogTest : public ModuleTest {
 };
 
 TEST_F(SettingsDialogTest, ListsTheInstalledApplicationsAndSelectsTheTarget) {
-  Start({0, 2}, File(4, 1, 1));
+  Start({0, 2}, File(AppBit(2), 1, 1));
   const host::ShownDialog& shown = Open({});
   EXPECT_EQ(shown.templateId, 16000);
   EXPECT_EQ(shown.result, 2) << "closed with Cancel";
   const host::ShownItem& list = shown.Item(3);
   ASSERT_EQ(list.entries.size(), 2u);
-  EXPECT_EQ(list.entries[0].text, "Ryx 3");
+  EXPECT_EQ(list.entries[0].text, AppLabel(0));
   EXPECT_EQ(list.entries[0].id, 1);
-  EXPECT_EQ(list.entries[1].text, "Pellinor 2.0");
+  EXPECT_EQ(list.entries[1].text, AppLabel(2));
   EXPECT_EQ(list.entries[1].id, 2);
   EXPECT_EQ(list.selectedId(), 2);
   EXPECT_TRUE(list.enabled);
@@ -79,15 +79,15 @@ TEST_F(SettingsDialogTest, ListsTheInstalledApplicationsAndSelectsTheTarget) {
 }
 
 TEST_F(SettingsDialogTest, ApplyWritesWhatTheUserChose) {
-  Start({0, 2}, File(1, 0, 1));
+  Start({0, 2}, File(AppBit(0), 0, 1));
   // The entry's user data must still be valid when the user picks it.
   const host::ShownDialog& shown =
-      Open({DialogAction::Select(3, "Pellinor 2.0"), DialogAction::Radio(5), DialogAction::Toggle(7),
+      Open({DialogAction::Select(3, AppLabel(2)), DialogAction::Radio(5), DialogAction::Toggle(7),
             DialogAction::Push(1)});
   EXPECT_EQ(shown.result, 1);
-  EXPECT_EQ(ReadSettings(), File(4, 2, 0));
+  EXPECT_EQ(ReadSettings(), File(AppBit(2), 2, 0));
   fenwarp::PluginGlobals g = Globals();
-  EXPECT_EQ(g.embAppType, 4);
+  EXPECT_EQ(g.embAppType, AppBit(2));
   EXPECT_EQ(g.exportType, 2);
   EXPECT_FALSE(g.optimiseCurves);
   ShutdownClean();
@@ -117,25 +117,25 @@ TEST_P(StoredValuesTest, ShowsAndKeepsWhatTheFileHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StoredValuesTest,
-                         ::testing::Values(StoredCase{"TwoBits", 3, 0, 1, 0, {true, false, false}},
-                                           StoredCase{"ExportTypeSeven", 2, 7, 1, 2, {false, false, false}},
-                                           StoredCase{"OptimiseOff", 1, 2, 0, 1, {false, false, true}}),
+                         ::testing::Values(StoredCase{"TwoBits", AppBit(0) | AppBit(1), 0, 1, 0, {true, false, false}},
+                                           StoredCase{"ExportTypeSeven", AppBit(1), 7, 1, 2, {false, false, false}},
+                                           StoredCase{"OptimiseOff", AppBit(0), 2, 0, 1, {false, false, true}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsDialogTest, CancelWritesNothingAndUndoesNothing) {
-  Start({0, 2}, File(1, 0, 1));
+  Start({0, 2}, File(AppBit(0), 0, 1));
   std::string before = ReadSettings();
-  const host::ShownDialog& shown = Open({DialogAction::Select(3, "Pellinor 2.0"), DialogAction::Push(2)});
+  const host::ShownDialog& shown = Open({DialogAction::Select(3, AppLabel(2)), DialogAction::Push(2)});
   EXPECT_EQ(shown.result, 2);
   EXPECT_EQ(ReadSettings(), before);
-  EXPECT_EQ(Globals().embAppType, 4) << "the change the dialog was told of stays in memory";
+  EXPECT_EQ(Globals().embAppType, AppBit(2)) << "the change the dialog was told of stays in memory";
   // The next opening shows it.
   EXPECT_EQ(Open({}).Item(3).selectedId(), 2);
   ShutdownClean();
 }
 
 TEST_F(SettingsDialogTest, NothingInstalledAlertsAndSwitchesTheListOff) {
-  Start({}, File(2, 0, 1));
+  Start({}, File(AppBit(1), 0, 1));
   const host::ShownDialog& shown = Open({DialogAction::Radio(6), DialogAction::Push(1)});
   ASSERT_EQ(host.alerts().size(), 1u);
   EXPECT_EQ(host.alerts()[0].text, "Could not find an Embroidery Application!");
@@ -149,7 +149,7 @@ TEST_F(SettingsDialogTest, NothingInstalledAlertsAndSwitchesTheListOff) {
 // The host shuts the plug-in down while its dialog is open: Apply has no
 // settings left to save and says nothing of keeping them.
 TEST_F(SettingsDialogTest, ApplyAfterAShutdownDuringTheDialogSavesNothing) {
-  Start({0}, File(1, 0, 1));
+  Start({0}, File(AppBit(0), 0, 1));
   std::string before = ReadSettings();
   host.AfterCall("ADM Dialog Suite:Modal", [this] { EXPECT_EQ(player.Send("SP Interface", "Shutdown"), 0); });
   dialogs().Script(kDialog, {DialogAction::Radio(6), DialogAction::Push(1)});
@@ -166,28 +166,28 @@ TEST_F(SettingsDialogTest, ApplyAfterAShutdownDuringTheDialogSavesNothing) {
 class RefusedReadTest : public SettingsDialogTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(RefusedReadTest, ApplyChangesNothingAndIsReported) {
-  Start({0, 2}, File(4, 1, 1));
+  Start({0, 2}, File(AppBit(2), 1, 1));
   // Only the notification procedure asks for the active entry: the reads
   // after it are refused.
   host.AfterCall("ADM List Suite:GetActiveEntry", [this] { host.faults().FailAlways(GetParam(), 1); });
   const host::ShownDialog& shown = Open({DialogAction::Radio(4), DialogAction::Push(1)}, sdk::kCantErr);
   EXPECT_EQ(shown.result, 1);
-  EXPECT_EQ(ReadSettings(), File(4, 1, 1));
+  EXPECT_EQ(ReadSettings(), File(AppBit(2), 1, 1));
   host.faults().Clear();
   EXPECT_NE(dialogs().LastShown("Error Dialog"), nullptr) << "the host's error report";
   fenwarp::PluginGlobals g = Globals();
-  EXPECT_EQ(g.embAppType, 4);
+  EXPECT_EQ(g.embAppType, AppBit(2));
   EXPECT_EQ(g.exportType, 1);
   EXPECT_TRUE(g.optimiseCurves);
   ShutdownClean();
 }
 
 TEST_F(SettingsDialogTest, ADialogThatCannotBeShownIsReported) {
-  Start({0, 2}, File(4, 1, 1));
+  Start({0, 2}, File(AppBit(2), 1, 1));
   host.faults().FailNth("Modal", 1, 0);
   sdk::MenuItemHandle item = host.Get<host::Menus>().ItemByText("Export Settings");
   EXPECT_EQ(player.SendMenu("AI Go", item), sdk::kCantErr);
-  EXPECT_EQ(ReadSettings(), File(4, 1, 1));
+  EXPECT_EQ(ReadSettings(), File(AppBit(2), 1, 1));
   const host::ShownDialog* report = dialogs().LastShown("Error Dialog");
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(report->Item(3).text, "CANT");
@@ -219,7 +219,7 @@ class UnsavedTest : public SettingsDialogTest, public ::testing::WithParamInterf
 
 TEST_P(UnsavedTest, AlertsNamesTheFileAndKeepsTheChoice) {
   const UnsavedCase& c = GetParam();
-  Start({0}, File(1, 0, 1));
+  Start({0}, File(AppBit(0), 0, 1));
   std::optional<std::string> spoiled = c.spoil(host);
   if (!spoiled) GTEST_SKIP() << "this system cannot make the case";
   std::string alert = *spoiled;

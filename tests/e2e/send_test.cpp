@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 
 constexpr const host::EmbroideryApp& kPellinor = *host::EmbroideryAppByLabel("Pellinor 2.0");
 constexpr const char* kPellinorKey = kPellinor.registryKey;
+constexpr int kPellinorBit = static_cast<int>(kPellinor.bit);
 constexpr const char* kNotInstalled = "Embroidery application is not installed in your computer!";
 
 class SendTest : public ModuleTest {
@@ -52,7 +53,7 @@ class SendTest : public ModuleTest {
     fs::remove_all(sandbox, ec);
   }
 
-  // The stand-in application installed as "Pellinor 2.0" (bit 4).
+  // The stand-in application installed as kPellinor.
   void InstallPellinor() {
     std::string error;
     exe = host::InstallStandinApp(appFolder.string(), kPellinor.program, &error);
@@ -123,7 +124,7 @@ class SendSwitchTest : public SendTest, public ::testing::WithParamInterface<Swi
 TEST_P(SendSwitchTest, ApplicationReceivesTheFileAndTheSwitchesOfTheSettings) {
   const SwitchCase& c = GetParam();
   InstallPellinor();
-  Settings(4, c.exportType, c.optimise);
+  Settings(kPellinorBit, c.exportType, c.optimise);
   Drawing({1});
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   ASSERT_EQ(Send(), 0);
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SendSwitchTest,
 
 TEST_F(SendTest, SelectionIsExportedAloneAndTheDocumentStaysAsItWas) {
   InstallPellinor();
-  Settings(4, 1, 1);
+  Settings(kPellinorBit, 1, 1);
   host::Document& doc = Drawing({2});
   const host::emf::Colour blue = doc.art[2]->path.fill;
   char expectedFill[8];
@@ -162,7 +163,7 @@ TEST_F(SendTest, SelectionIsExportedAloneAndTheDocumentStaysAsItWas) {
 
 TEST_F(SendTest, WithNothingSelectedTheWholeDocumentIsExported) {
   InstallPellinor();
-  Settings(4, 0, 0);
+  Settings(kPellinorBit, 0, 0);
   Drawing({});
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   ASSERT_EQ(Send(), 0);
@@ -197,7 +198,7 @@ TEST_P(SendRegistryTest, AFolderThatCannotServeCountsAsNotInstalled) {
   const RegistryCase& c = GetParam();
   // Installed at start-up (so the target is 4), then the value goes bad.
   InstallPellinor();
-  Settings(4, 0, 1);
+  Settings(kPellinorBit, 0, 1);
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   ASSERT_TRUE(registry.SetString(kPellinorKey, "AppPath", c.value, c.terminator));
   Drawing({0});
@@ -232,7 +233,7 @@ class SendLengthTest : public SendTest, public ::testing::WithParamInterface<Len
 TEST_P(SendLengthTest, AFolderTooLongForTheHandOverIsRefusedWithItsLengthAndTheLimit) {
   const LengthCase& c = GetParam();
   InstallPellinor();
-  Settings(4, c.exportType, c.optimise);
+  Settings(kPellinorBit, c.exportType, c.optimise);
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   // A real folder of exactly that length, without the program.
   std::string base = ModuleForm(appFolder.string()) + "\\";
@@ -271,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return fwtest::CaseName(info.param.what); });
 
 TEST_F(SendTest, MissingKeyCountsAsNotInstalled) {
-  Settings(8, 0, 1);  // a target that is not installed: corrected to 0 at start-up
+  Settings(kPellinorBit, 0, 1);  // a target whose key is missing: corrected to 0 at start-up
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   EXPECT_EQ(Send(), sdk::kParmErr);
   ASSERT_GE(host.alerts().size(), 1u);
@@ -281,7 +282,7 @@ TEST_F(SendTest, MissingKeyCountsAsNotInstalled) {
 
 TEST_F(SendTest, FirstEmfFormatInHostOrderIsUsedWhateverItsCase) {
   InstallPellinor();
-  Settings(4, 0, 1);
+  Settings(kPellinorBit, 0, 1);
   Drawing({});
   host.Get<host::FileFormats>().formats() = {
       {"EMF plus", "emfx"}, {"Windows Metafile", "EmF"}, {"Second EMF", "emf"}};
@@ -296,7 +297,7 @@ TEST_F(SendTest, FirstEmfFormatInHostOrderIsUsedWhateverItsCase) {
 
 TEST_F(SendTest, NoEmfFormatIsAFailureNotASilentSuccess) {
   InstallPellinor();
-  Settings(4, 0, 1);
+  Settings(kPellinorBit, 0, 1);
   Drawing({});
   host.Get<host::FileFormats>().formats() = {{"EMF plus", "emfx"}, {"PDF", "pdf"}};
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
@@ -316,7 +317,7 @@ class SendFormatFaultTest : public SendTest, public ::testing::WithParamInterfac
 
 TEST_P(SendFormatFaultTest, FailedFormatRequestShowsTheTailWithTheHostCode) {
   InstallPellinor();
-  Settings(4, 0, 1);
+  Settings(kPellinorBit, 0, 1);
   Drawing({});
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   // The send's own first request of that operation.
@@ -343,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SendFormatFaultTest,
 
 TEST_F(SendTest, AcquiringTheFormatSuiteFailsWithTheHostCode) {
   InstallPellinor();
-  Settings(4, 0, 1);
+  Settings(kPellinorBit, 0, 1);
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   host.Withhold("AI File Format Suite", 10);
   EXPECT_EQ(Send(), sdk::kSuiteNotFoundErr);
@@ -354,7 +355,7 @@ TEST_F(SendTest, AcquiringTheFormatSuiteFailsWithTheHostCode) {
 
 TEST_F(SendTest, ReadOnlyHandOverFileIsMadeWritableAndStaysSo) {
   InstallPellinor();
-  Settings(4, 0, 1);
+  Settings(kPellinorBit, 0, 1);
   Drawing({});
   std::ofstream(Target()) << "old";
   fs::permissions(Target(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
@@ -371,7 +372,7 @@ TEST_F(SendTest, ReadOnlyHandOverFileIsMadeWritableAndStaysSo) {
 
 TEST_F(SendTest, NoDocumentHandsOverAnEarlierFileOrFailsWithTheSystemCode) {
   InstallPellinor();
-  Settings(4, 0, 1);
+  Settings(kPellinorBit, 0, 1);
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   // Nothing open and no earlier file: the file check fails with "not found".
   EXPECT_EQ(Send(), sdk::kParmErr);
@@ -390,7 +391,7 @@ TEST_F(SendTest, NoDocumentHandsOverAnEarlierFileOrFailsWithTheSystemCode) {
 
 TEST_F(SendTest, MissingExecutableShowsTheCommandLineAndTheSystemCode) {
   ASSERT_TRUE(registry.SetString(kPellinorKey, "AppPath", ModuleForm(appFolder.string())));  // no program there
-  Settings(4, 2, 1);
+  Settings(kPellinorBit, 2, 1);
   Drawing({});
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   EXPECT_EQ(Send(), 2);
@@ -402,7 +403,7 @@ TEST_F(SendTest, MissingExecutableShowsTheCommandLineAndTheSystemCode) {
 
 TEST_F(SendTest, FailedExportShowsCantAndReleasesEverything) {
   InstallPellinor();
-  Settings(4, 0, 1);
+  Settings(kPellinorBit, 0, 1);
   Drawing({0});
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   host.faults().FailNth("PlayActionEvent", 3, 5);  // copy, new document, paste
@@ -435,7 +436,7 @@ class SendRefusalTest : public SendTest, public ::testing::WithParamInterface<Re
 TEST_P(SendRefusalTest, ARefusedQueryEndsTheSendWithItsCodeAndStartsNothing) {
   const RefusalCase& c = GetParam();
   InstallPellinor();
-  Settings(4, 0, 1);
+  Settings(kPellinorBit, 0, 1);
   Drawing({1});
   std::ofstream(Target(), std::ios::binary) << "earlier";
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
@@ -474,7 +475,7 @@ TEST_F(SendTest, AFolderWithADoubleQuoteIsRefusedBeforeAnythingRuns) {
   std::error_code ec;
   fs::create_directories(sandbox / "q\" \"" / sandbox.relative_path() / "evil" / "Images", ec);  // not on Windows
   InstallPellinor();
-  Settings(4, 0, 1);
+  Settings(kPellinorBit, 0, 1);
   ASSERT_TRUE(registry.SetString(kPellinorKey, "AppPath", folder));
   Drawing({});
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);

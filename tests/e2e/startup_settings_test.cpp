@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "host/adm/dialog_manager.h"
-#include "host/embroidery_apps.h"
 #include "host/folders.h"
 #include "host/menus.h"
 #include "host/registry.h"
 #include "plugin/shell/globals.h"
 #include "sdk/codes.h"
+#include "support/apps.h"
 #include "support/module_fixture.h"
 #include "support/case_name.h"
 
@@ -29,7 +29,7 @@ const std::string kCreatedFile = "[General]\r\nEmbAppType=0\r\nExportType=0\r\nO
 class StartupTest : public ModuleTest {
  protected:
   void Install(std::initializer_list<int> rows) {
-    for (int row : rows) ASSERT_TRUE(registry.SetString(host::kEmbroideryApps[row].registryKey, "AppPath", "C:\\Apps\\" + std::to_string(row)));
+    for (int row : rows) ASSERT_TRUE(registry.SetString(App(row).registryKey, "AppPath", "C:\\Apps\\" + std::to_string(row)));
   }
   void ExpectMenusAdded() { EXPECT_EQ(host.Get<host::Menus>().ItemsOf("EmbroideyWindowGroup").size(), 2u); }
 
@@ -41,8 +41,8 @@ TEST_F(StartupTest, FirstStartupCreatesTheDefaultFileAndTargetsTheLowestInstalle
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   EXPECT_EQ(ReadSettings(), kCreatedFile);
   fenwarp::PluginGlobals g = Globals();
-  EXPECT_EQ(g.installedAppMask, 0xAu);
-  EXPECT_EQ(g.embAppType, 2);
+  EXPECT_EQ(g.installedAppMask, AppBits({1, 3}));
+  EXPECT_EQ(g.embAppType, AppBit(1));
   EXPECT_EQ(g.exportType, 0);
   EXPECT_TRUE(g.optimiseCurves);
   ExpectMenusAdded();
@@ -82,6 +82,9 @@ TEST_P(SettingsFileTest, IsReadAtStartupAndLeftAsItWas) {
 
 std::string General(const std::string& lines) { return "[General]\r\n" + lines; }
 
+// Every row installed and no target in the file: the first row is the target.
+constexpr std::int32_t kFirst = AppBit(0);
+
 std::string Utf16(const std::string& ascii) {
   std::string out = "\xFF\xFE";
   for (char ch : ascii) out += std::string{ch, '\0'};
@@ -92,19 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsFileTest,
     ::testing::Values(
         FileCase{"all three", General("EmbAppType=4\r\nExportType=2\r\nOptimiseCurves=0\r\n"), 4, 2, false},
-        FileCase{"optimise 2 is false", General("OptimiseCurves=2\r\n"), 1, 0, false},
-        FileCase{"optimise yes is false", General("OptimiseCurves=yes\r\n"), 1, 0, false},
-        FileCase{"empty value keeps the default", General("OptimiseCurves=\r\nExportType=\r\n"), 1, 0, true},
-        FileCase{"export type out of range", General("ExportType=7\r\n"), 1, 7, true},
+        FileCase{"optimise 2 is false", General("OptimiseCurves=2\r\n"), kFirst, 0, false},
+        FileCase{"optimise yes is false", General("OptimiseCurves=yes\r\n"), kFirst, 0, false},
+        FileCase{"empty value keeps the default", General("OptimiseCurves=\r\nExportType=\r\n"), kFirst, 0, true},
+        FileCase{"export type out of range", General("ExportType=7\r\n"), kFirst, 7, true},
         FileCase{"digits up to the first other character", General("EmbAppType=12abc\r\n"), 12, 0, true},
-        FileCase{"only the first 9 characters", General("ExportType=1234567895\r\n"), 1, 123456789, true},
+        FileCase{"only the first 9 characters", General("ExportType=1234567895\r\n"), kFirst, 123456789, true},
         FileCase{"sign and no digits", General("ExportType=-\r\nEmbAppType=-8x\r\n"), -8, 0, true},
-        FileCase{"no General section", "[Other]\r\nEmbAppType=4\r\nExportType=2\r\n", 1, 0, true},
-        FileCase{"binary garbage", std::string("\x01\xFE\x7F[\x80]=\x00\x1b\xff", 10), 1, 0, true},
+        FileCase{"no General section", "[Other]\r\nEmbAppType=4\r\nExportType=2\r\n", kFirst, 0, true},
+        FileCase{"binary garbage", std::string("\x01\xFE\x7F[\x80]=\x00\x1b\xff", 10), kFirst, 0, true},
         FileCase{"a huge line before the section",
-                 "[Junk]\r\nx=" + std::string(100000, 'j') + "\r\n" + General("ExportType=2\r\n"), 1, 2, true},
+                 "[Junk]\r\nx=" + std::string(100000, 'j') + "\r\n" + General("ExportType=2\r\n"), kFirst, 2, true},
         FileCase{"NUL bytes in another section",
-                 General("ExportType=1\r\n") + std::string("[Odd]\r\na=\0\0b\r\n", 14), 1, 1, true},
+                 General("ExportType=1\r\n") + std::string("[Odd]\r\na=\0\0b\r\n", 14), kFirst, 1, true},
         FileCase{"UTF-16 with byte-order mark", Utf16(General("EmbAppType=8\r\nExportType=1\r\n")), 8, 1, true}),
                          [](const auto& info) { return fwtest::CaseName(info.param.what); });
 
@@ -125,7 +128,7 @@ TEST_F(StartupTest, AFolderInPlaceOfTheFileLeavesTheDefaults) {
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   EXPECT_TRUE(fs::is_directory(SettingsFile()));
   fenwarp::PluginGlobals g = Globals();
-  EXPECT_EQ(g.embAppType, 4);
+  EXPECT_EQ(g.embAppType, AppBit(2));
   EXPECT_EQ(g.exportType, 0);
   EXPECT_TRUE(g.optimiseCurves);
   ExpectMenusAdded();
@@ -152,8 +155,8 @@ TEST_P(NoFolderTest, StartsWithDefaultsAndMenusAndReportsTheCode) {
   EXPECT_EQ(host.Get<host::DialogManager>().shown().size(), 1u) << "the host's error report";
   EXPECT_FALSE(fs::exists(SettingsFile()));
   fenwarp::PluginGlobals g = Globals();
-  EXPECT_EQ(g.installedAppMask, 6u);
-  EXPECT_EQ(g.embAppType, 2);
+  EXPECT_EQ(g.installedAppMask, AppBits({1, 2}));
+  EXPECT_EQ(g.embAppType, AppBit(1));
   EXPECT_EQ(g.exportType, 0);
   EXPECT_TRUE(g.optimiseCurves);
   ExpectMenusAdded();

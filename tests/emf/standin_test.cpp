@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "emf_fixture.h"
+#include "host/embroidery_apps.h"
 #include "host/standin.h"
 
 namespace fwtest {
 namespace {
+
+const char* Program(int row) { return host::kEmbroideryApps[row].program; }
 
 class StandinAppTest : public SandboxTest {
  protected:
@@ -30,7 +33,7 @@ class StandinAppTest : public SandboxTest {
 };
 
 TEST_F(StandinAppTest, ReceiptHoldsTheCommandLineSwitchesAndWhatTheFileHolds) {
-  std::string exe = Install("Emb Apps", "Ryx.exe");
+  std::string exe = Install("Emb Apps", Program(0));
   std::string emf = In("Emb Apps/Images/ai_export.emf");
   std::filesystem::create_directories(In("Emb Apps/Images"));
   std::string error;
@@ -50,15 +53,15 @@ TEST_F(StandinAppTest, ReceiptHoldsTheCommandLineSwitchesAndWhatTheFileHolds) {
 }
 
 TEST_F(StandinAppTest, CopiesUnderDifferentNamesKeepTheirOwnReceipts) {
-  std::string ryx = Install("Apps", "Ryx.exe");
-  std::string dax = Install("Apps", "DaxPyl.exe");
-  Run(ryx, "\"" + ryx + "\" \"" + In("first.emf") + "\" -direct", 0);
-  Run(dax, "\"" + dax + "\" \"" + In("second.emf") + "\"", 0);
+  std::string one = Install("Apps", Program(0));
+  std::string other = Install("Apps", Program(3));
+  Run(one, "\"" + one + "\" \"" + In("first.emf") + "\" -direct", 0);
+  Run(other, "\"" + other + "\" \"" + In("second.emf") + "\"", 0);
 
   nlohmann::json first, second;
   std::string error;
-  ASSERT_TRUE(host::ReadReceipt(ryx, &first, &error)) << error;
-  ASSERT_TRUE(host::ReadReceipt(dax, &second, &error)) << error;
+  ASSERT_TRUE(host::ReadReceipt(one, &first, &error)) << error;
+  ASSERT_TRUE(host::ReadReceipt(other, &second, &error)) << error;
   EXPECT_EQ(first["file"], In("first.emf"));
   EXPECT_EQ(first["switches"], nlohmann::json{"-direct"});
   EXPECT_EQ(second["file"], In("second.emf"));
@@ -66,7 +69,7 @@ TEST_F(StandinAppTest, CopiesUnderDifferentNamesKeepTheirOwnReceipts) {
 }
 
 TEST_F(StandinAppTest, ReceiptSaysWhatWasWrongWithTheFile) {
-  std::string exe = Install("App", "Pellinor2.exe");
+  std::string exe = Install("App", Program(2));
   std::ofstream(In("garbage.emf"), std::ios::binary) << "this is no metafile, only some text of no use";
 
   nlohmann::json none = Run(exe, "\"" + exe + "\"", 2);
@@ -88,9 +91,9 @@ TEST(CommandLine, SplitsByTheWindowsRules) {
     const char* line;
     std::vector<std::string> argv;
   } cases[] = {
-      {R"("C:\Emb Apps\Ryx.exe" "C:\Emb Apps\Images\ai_export.emf" -opt -direct)",
-       {R"(C:\Emb Apps\Ryx.exe)", R"(C:\Emb Apps\Images\ai_export.emf)", "-opt", "-direct"}},
-      {R"(C:\Ryx.exe   a	b)", {R"(C:\Ryx.exe)", "a", "b"}},
+      {R"("C:\Emb Apps\App.exe" "C:\Emb Apps\Images\ai_export.emf" -opt -direct)",
+       {R"(C:\Emb Apps\App.exe)", R"(C:\Emb Apps\Images\ai_export.emf)", "-opt", "-direct"}},
+      {R"(C:\App.exe   a	b)", {R"(C:\App.exe)", "a", "b"}},
       {R"("C:\dir\" x a\\b a\\\"b "c d\\" "")", {R"(C:\dir\)", "x", R"(a\\b)", R"(a\"b)", R"(c d\)", ""}},
       {R"(p "say ""hi""" x"y z"w)", {"p", R"(say "hi")", "xy zw"}},
       // The program name: quotes anywhere in it group, backslashes are plain.
@@ -105,7 +108,7 @@ TEST(CommandLine, SplitsByTheWindowsRules) {
 // A folder name in the system's code page (cp1252 'é', not UTF-8) reaches
 // the receipt byte for byte, and two starts at once each leave their own.
 TEST_F(StandinAppTest, EveryStartLeavesItsOwnReceiptWithTheExactBytes) {
-  std::string exe = Install("Apps", "Ryx.exe");
+  std::string exe = Install("Apps", Program(0));
   const std::string line = "\"" + exe + "\" \"C:\\Caf\xE9 Apps\\Images\\ai_export.emf\" -opt";
   std::thread first([&] { host::RunCommandLine(line, nullptr); });
   std::thread second([&] { host::RunCommandLine(line + " -direct", nullptr); });
@@ -121,7 +124,7 @@ TEST_F(StandinAppTest, EveryStartLeavesItsOwnReceiptWithTheExactBytes) {
   EXPECT_EQ(lines, (std::set<std::string>{line, line + " -direct"}));
 
   // Installing the copy again starts from no receipt.
-  Install("Apps", "Ryx.exe");
+  Install("Apps", Program(0));
   ASSERT_TRUE(host::ReadReceipts(exe, &receipts, &error)) << error;
   EXPECT_TRUE(receipts.empty());
 }

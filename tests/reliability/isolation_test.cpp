@@ -12,6 +12,7 @@
 #include "host/registry.h"
 #include "host/sweep.h"
 #include "scenarios.h"
+#include "support/apps.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -24,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kCrashKey = "Software\\Talvenor\\Ryx 3.0";
+constexpr const char* kCrashKey = fwtest::App(0).registryKey;
 
 // Whether another run can see what a run left in the registry.
 bool AppKeySeen() {

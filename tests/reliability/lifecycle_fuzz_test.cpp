@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "host/documents/documents.h"
-#include "host/embroidery_apps.h"
 #include "host/menus.h"
 #include "host/sweep.h"
 #include "plugin/shell/globals.h"
 #include "scenarios.h"
+#include "support/apps.h"
 #include "sdk/codes.h"
 
 namespace fwrel {
@@ -72,10 +72,12 @@ host::RunOutcome PlaySequence(std::uint64_t seed, Sequence* log) {
   // the whole export and then fails to start it, without starting processes.
   fs::create_directories(sandbox / "Images");
   Rng rng(seed);
-  if (rng.Below(4) != 0) registry.SetString(host::EmbroideryAppByLabel("Pellinor 2.0")->registryKey, "AppPath", ModuleForm(sandbox.string()));
-  if (rng.Below(2) != 0)
-    WriteFile(SettingsFile(host), "[General]\r\nEmbAppType=4\r\nExportType=" + std::to_string(rng.Below(4)) +
-                                      "\r\nOptimiseCurves=" + std::to_string(rng.Below(3)) + "\r\n");
+  if (rng.Below(4) != 0) registry.SetString(kPellinor.registryKey, "AppPath", ModuleForm(sandbox.string()));
+  if (rng.Below(2) != 0) {
+    int exportType = static_cast<int>(rng.Below(4));  // drawn one after the other, the same on every build
+    int optimise = static_cast<int>(rng.Below(3));
+    WriteFile(SettingsFile(host), SettingsText(kPellinor.bit, exportType, optimise));
+  }
   if (rng.Below(4) != 0) {
     host::DocumentSpec spec;
     host::SampleDrawing("three shapes", &spec);
@@ -201,7 +203,7 @@ TEST(LifecycleFuzz, RandomSequencesKeepTheRules) {
 TEST(LifecycleFuzz, ThousandUnloadReloadCyclesKeepTheGlobalsAndTheLedgerFlat) {
   host::Host host;
   host::ScopedRegistry registry;
-  registry.SetString(kAppKeys[2], "AppPath", "C:\\Apps\\2");
+  registry.SetString(fwtest::App(2).registryKey, "AppPath", "C:\\Apps\\2");
   host::Player player(host);
   ASSERT_TRUE(player.Load()) << player.error();
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);

@@ -17,6 +17,7 @@
 #include "host/folders.h"
 #include "host/standin.h"
 #include "plugin/shell/globals.h"
+#include "support/apps.h"
 
 namespace fwrel {
 namespace {
@@ -25,7 +26,7 @@ namespace {
 // again, running only the current test, and the application keys go back
 // as they were after a child that crashed.
 const bool kIsolationSet = [] {
-  host::SetIsolation({{"Software\\Talvenor", "Software\\Quenlar"}, [] {
+  host::SetIsolation({host::EmbroideryVendorTrees(), [] {
                         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
                         return test == nullptr ? std::string()
                                                : std::string("--gtest_filter=") + test->test_suite_name() + "." +
@@ -36,21 +37,26 @@ const bool kIsolationSet = [] {
 
 }  // namespace
 
-const char* const kAppKeys[4] = {"Software\\Talvenor\\Ryx 3.0", "Software\\Quenlar\\Quenlar Dax",
-                                 "Software\\Talvenor\\Pellinor 2.0", "Software\\Quenlar\\Quenlar Dax - Pyl"};
-
 void Install(Stage& stage, std::initializer_list<int> rows) {
-  for (int row : rows) stage.registry.SetString(kAppKeys[row], "AppPath", "C:\\Apps\\" + std::to_string(row));
+  for (int row : rows)
+    stage.registry.SetString(fwtest::App(row).registryKey, "AppPath", "C:\\Apps\\" + std::to_string(row));
 }
 
 std::string SettingsFile(host::Host& host) { return host.Get<host::Folders>().SettingsFile("FenwarpSettings.ini"); }
 
+std::string SettingsText(std::int64_t embAppType, int exportType, int optimise) {
+  return "[General]\r\nEmbAppType=" + std::to_string(embAppType) + "\r\nExportType=" + std::to_string(exportType) +
+         "\r\nOptimiseCurves=" + std::to_string(optimise) + "\r\n";
+}
+
+std::string PellinorFolder(const Stage& stage) { return stage.sandbox + "/Pellinor 2 Apps"; }
+
 std::string InstallPellinor(Stage& stage) {
   namespace fs = std::filesystem;
-  fs::path folder = fs::path(stage.sandbox) / "Pellinor 2 Apps";
+  fs::path folder = PellinorFolder(stage);
   fs::create_directories(folder / "Images");
-  host::InstallStandinApp(folder.string(), "Pellinor2.exe");
-  stage.registry.SetString("Software\\Talvenor\\Pellinor 2.0", "AppPath", ModuleForm(folder.string()));
+  host::InstallStandinApp(folder.string(), kPellinor.program);
+  stage.registry.SetString(kPellinor.registryKey, "AppPath", ModuleForm(folder.string()));
   return (folder / "Images" / "ai_export.emf").string();
 }
 

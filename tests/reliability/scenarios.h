@@ -5,11 +5,13 @@
 
 #include "support/paths.h"
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "host/embroidery_apps.h"
 #include "host/host.h"
 #include "host/player.h"
 #include "host/registry.h"
@@ -44,13 +46,19 @@ inline host::SweepRun RunOf(const Scenario& scenario) {
   return [scenario](const host::FaultArm& arm) { return PlayScenario(scenario, arm); };
 }
 
-// Registry keys of the four target applications, in the table's order.
-extern const char* const kAppKeys[4];
-// Installs the applications of the given rows, each at its own folder.
+// Installs the applications of the given rows of the catalogue, each at its
+// own folder.
 void Install(Stage& stage, std::initializer_list<int> rows);
 std::string SettingsFile(host::Host& host);
-// The stand-in application installed as "Pellinor 2.0" (bit 4) in the sandbox;
-// answers the hand-over file the module is to write.
+// A settings file's text with these values.
+std::string SettingsText(std::int64_t embAppType, int exportType, int optimise);
+
+// The application the send scenarios install, choose and start.
+inline constexpr const host::EmbroideryApp& kPellinor = *host::EmbroideryAppByLabel("Pellinor 2.0");
+// Its folder in the sandbox ("/" between the parts), where the stand-in is
+// installed as its program.
+std::string PellinorFolder(const Stage& stage);
+// Installs the stand-in there; answers the hand-over file the module is to write.
 std::string InstallPellinor(Stage& stage);
 // A path in the form the module uses (drive Z: under Wine).
 using fwtest::ModuleForm;

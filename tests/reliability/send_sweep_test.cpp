@@ -57,10 +57,10 @@ Scenario StrictSend(const SendCase& c) {
   s.name = c.name;
   s.setup = [c, exe, expectedLine](Stage& stage) {
     std::string target = InstallPellinor(stage);
-    std::string folder = ModuleForm(stage.sandbox + "/Pellinor 2 Apps");
-    *exe = stage.sandbox + "/Pellinor 2 Apps/Pellinor2.exe";
-    *expectedLine = "\"" + folder + "\\Pellinor2.exe\" \"" + folder + "\\Images\\ai_export.emf\" -opt -direct";
-    WriteFile(SettingsFile(stage.host), "[General]\r\nEmbAppType=4\r\nExportType=1\r\nOptimiseCurves=1\r\n");
+    std::string folder = ModuleForm(PellinorFolder(stage));
+    *exe = PellinorFolder(stage) + "/" + kPellinor.program;
+    *expectedLine = "\"" + folder + "\\" + kPellinor.program + "\" \"" + folder + "\\Images\\ai_export.emf\" -opt -direct";
+    WriteFile(SettingsFile(stage.host), SettingsText(kPellinor.bit, 1, 1));
     host::DocumentSpec spec;
     host::SampleDrawing("three shapes", &spec);
     for (int i : c.selected) spec.art[static_cast<std::size_t>(i)].selected = true;

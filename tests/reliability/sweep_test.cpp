@@ -12,6 +12,7 @@
 #include "host/standin.h"
 #include "plugin/shell/globals.h"
 #include "scenarios.h"
+#include "support/apps.h"
 #include "sdk/codes.h"
 
 namespace fwrel {
@@ -21,8 +22,9 @@ namespace {
 // it comes back it came from the injected failure.
 constexpr sdk::Err kInjected = sdk::FourCC("Inj!");
 
-const std::string kDefaultFile = "[General]\r\nEmbAppType=0\r\nExportType=0\r\nOptimiseCurves=1\r\n";
-const std::string kUserFile = "[General]\r\nEmbAppType=4\r\nExportType=2\r\nOptimiseCurves=0\r\n";
+const std::string kDefaultFile = SettingsText(0, 0, 1);
+// The user's choice of the third row, which the scenarios with it install.
+const std::string kUserFile = SettingsText(fwtest::AppBit(2), 2, 0);
 
 host::RunRules Rules(std::vector<sdk::Err> cleanCodes = {}) {
   host::RunRules rules;
@@ -38,14 +40,14 @@ void Send(Stage& s) { s.player.SendMenu("AI Go", s.host.Get<host::Menus>().ItemB
 
 // A send that answered 0 left the hand-over file and started the application.
 void HandedOver(Stage& s, std::vector<std::string>& problems) {
-  const std::string folder = s.sandbox + "/Pellinor 2 Apps/";
+  const std::string folder = PellinorFolder(s) + "/";
   for (const host::CallRecord& r : s.host.transcript().Records()) {
     if (r.kind != "message" || r.op != "AI Go" || r.result != 0) continue;
     if (ReadFile(folder + "Images/ai_export.emf").empty())
       problems.push_back("the send answered 0 but left no hand-over file");
     nlohmann::json receipt;
     std::string error;
-    if (!host::WaitForReceipt(folder + "Pellinor2.exe", 20000, &receipt, &error))
+    if (!host::WaitForReceipt(folder + kPellinor.program, 20000, &receipt, &error))
       problems.push_back("the send answered 0 but the application did not run: " + error);
   }
 }
@@ -55,7 +57,7 @@ Scenario SendScenario(const std::string& name, std::initializer_list<int> select
   return {name,
           [chosen](Stage& s) {
             InstallPellinor(s);
-            WriteFile(SettingsFile(s.host), "[General]\r\nEmbAppType=4\r\nExportType=1\r\nOptimiseCurves=1\r\n");
+            WriteFile(SettingsFile(s.host), SettingsText(kPellinor.bit, 1, 1));
             host::DocumentSpec spec;
             host::SampleDrawing("three shapes", &spec);
             for (int i : chosen) spec.art[static_cast<std::size_t>(i)].selected = true;
@@ -78,7 +80,7 @@ Scenario DialogScenario(const std::string& name, int button) {
           Startup,
           [button](Stage& s) {
             s.host.Get<host::DialogManager>().Script(
-                "FenwarpSettingsDialog", {DialogAction::Select(3, "Ryx 3"), DialogAction::Radio(5),
+                "FenwarpSettingsDialog", {DialogAction::Select(3, fwtest::AppLabel(0)), DialogAction::Radio(5),
                                           DialogAction::Toggle(7), DialogAction::Push(button)});
             s.player.SendMenu("AI Go", s.host.Get<host::Menus>().ItemByText("Export Settings"));
           },

@@ -61,8 +61,8 @@ TEST_F(PlatformProcess, MissingProgramOrFolderGiveTheirWindowsCodes) {
     std::string program;
     std::uint32_t error;
   } cases[] = {
-      {Win("Ryx.exe"), 2},
-      {Win("no such folder\\Ryx.exe"), 3},
+      {Win("App.exe"), 2},
+      {Win("no such folder\\App.exe"), 3},
       {Win("Images"), 5},
   };
   std::filesystem::create_directories(Local(Win("Images")));

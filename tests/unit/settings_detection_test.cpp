@@ -10,13 +10,14 @@
 #include "plugin/settings/settings.h"
 #include "plugin/settings/target_apps.h"
 #include "plugin/shell/globals.h"
+#include "support/apps.h"
 #include "support/module_fixture.h"
 #include "support/case_name.h"
 
 namespace fwtest {
 namespace {
 
-const char* KeyOf(int row) { return fenwarp::TargetApps[row].registryKey; }
+const char* KeyOf(int row) { return App(row).registryKey; }
 
 class DetectionTest : public InProcessTest {
  protected:
@@ -46,7 +47,7 @@ TEST(TargetAppsTable, MatchesTheHostsCatalogueRowByRow) {
     EXPECT_EQ(std::string(row.executable), std::string("\\") + app.program) << "row " << i;
     EXPECT_EQ(fenwarp::TargetAppByBit(static_cast<std::int32_t>(row.bit)), &row);
   }
-  for (std::int32_t notARow : {0, 3, 12, 16, -1}) EXPECT_EQ(fenwarp::TargetAppByBit(notARow), nullptr) << notARow;
+  for (std::int32_t notARow : {0, 3, 12, 0x40000000, -1}) EXPECT_EQ(fenwarp::TargetAppByBit(notARow), nullptr) << notARow;
 }
 
 struct AppPathCase {
@@ -64,14 +65,14 @@ TEST_P(AppPathTest, DecidesWhetherTheRowIsInstalled) {
   // walked past without a key at all.
   ASSERT_TRUE(GetParam().store(registry, KeyOf(2)));
   fenwarp::DetectInstalledApps();
-  EXPECT_EQ(globals.installedAppMask, GetParam().installed ? 4u : 0u) << GetParam().what;
+  EXPECT_EQ(globals.installedAppMask, GetParam().installed ? AppBits({2}) : 0u) << GetParam().what;
   EXPECT_EQ(host.ledger().Count(host::ObjectKind::UnicodeString), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ValuesOfEveryTypeAndSize, AppPathTest,
     ::testing::Values(
-        AppPathCase{"folder", [](auto& r, auto& k) { return r.SetString(k, "AppPath", "C:\\Apps\\Pellinor"); }, true},
+        AppPathCase{"folder", [](auto& r, auto& k) { return r.SetString(k, "AppPath", "C:\\Apps\\2"); }, true},
         AppPathCase{"key without AppPath", [](auto& r, auto& k) { return r.CreateKey(k); }, false},
         AppPathCase{"other value only", [](auto& r, auto& k) { return r.SetString(k, "Path", "C:\\x"); }, false},
         AppPathCase{"empty", [](auto& r, auto& k) { return r.SetString(k, "AppPath", ""); }, false},
@@ -96,12 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
                          [](const auto& info) { return fwtest::CaseName(info.param.what); });
 
 TEST_F(DetectionTest, SetsOneBitPerInstalledRowAndNeverClearsOne) {
-  ASSERT_TRUE(registry.SetString(KeyOf(1), "AppPath", "C:\\Dax"));
-  ASSERT_TRUE(registry.SetString(KeyOf(3), "AppPath", "C:\\DaxPyl"));
+  ASSERT_TRUE(registry.SetString(KeyOf(1), "AppPath", "C:\\Apps\\1"));
+  ASSERT_TRUE(registry.SetString(KeyOf(3), "AppPath", "C:\\Apps\\3"));
   ASSERT_TRUE(registry.SetString(KeyOf(0), "AppPath", ""));
   globals.installedAppMask = 0x10;  // a bit from before stays
   fenwarp::DetectInstalledApps();
-  EXPECT_EQ(globals.installedAppMask, 0x1Au);
+  EXPECT_EQ(globals.installedAppMask, 0x10u | AppBits({1, 3}));
 }
 
 struct ChoiceCase {
@@ -121,14 +122,16 @@ TEST_P(ChoiceTest, SettlesTheTargetFromStoredValueAndRegistry) {
   EXPECT_EQ(globals.embAppType, c.chosen);
 }
 
+constexpr std::int32_t kFirstTwo = AppBit(0) | AppBit(1);
+
 INSTANTIATE_TEST_SUITE_P(Table, ChoiceTest,
-                         ::testing::Values(ChoiceCase{4, {0, 2}, 4},   // stored and installed: stays
-                                           ChoiceCase{2, {2, 3}, 4},   // not installed: lowest installed
-                                           ChoiceCase{0, {1, 3}, 2},   // none stored: lowest installed
-                                           ChoiceCase{3, {1}, 3},      // shares a bit: stays, several bits
-                                           ChoiceCase{8, {}, 0},       // nothing installed
+                         ::testing::Values(ChoiceCase{AppBit(2), {0, 2}, AppBit(2)},  // stored and installed: stays
+                                           ChoiceCase{AppBit(1), {2, 3}, AppBit(2)},  // not installed: lowest installed
+                                           ChoiceCase{0, {1, 3}, AppBit(1)},          // none stored: lowest installed
+                                           ChoiceCase{kFirstTwo, {1}, kFirstTwo},     // shares a bit: stays, several bits
+                                           ChoiceCase{AppBit(3), {}, 0},              // nothing installed
                                            ChoiceCase{0, {}, 0},
-                                           ChoiceCase{16, {3}, 8},     // hand-edited value outside the table
+                                           ChoiceCase{0x40000000, {3}, AppBit(3)},    // hand-edited, outside the table
                                            ChoiceCase{-1, {0}, -1}),
                          [](const auto& info) {
                            std::string rows;

@@ -7,11 +7,11 @@
 #include <iterator>
 
 #include "host/adm/dialog_manager.h"
-#include "host/embroidery_apps.h"
 #include "host/folders.h"
 #include "host/menus.h"
 #include "host/registry.h"
 #include "sdk/codes.h"
+#include "support/apps.h"
 #include "support/module_fixture.h"
 
 namespace fwtest {
@@ -95,12 +95,12 @@ struct SettingsRun {
 };
 
 // Start-up with `rows` installed, then "Export Settings", where the user
-// picks Pellinor 2.0 when listed, the wizard, switches curve optimisation
+// picks the third row when listed, the wizard, switches curve optimisation
 // off and applies.
 SettingsRun SettingsScenario(bool windows, std::initializer_list<int> rows, const std::string& shots = FENWARP_SCREENSHOTS) {
   SettingsRun run;
   host::ScopedRegistry registry;
-  for (int row : rows) EXPECT_TRUE(registry.SetString(host::kEmbroideryApps[row].registryKey, "AppPath", "C:\\Apps\\" + std::to_string(row)));
+  for (int row : rows) EXPECT_TRUE(registry.SetString(App(row).registryKey, "AppPath", "C:\\Apps\\" + std::to_string(row)));
   host::Host h;
   host::Player p(h);
   EXPECT_TRUE(p.Load()) << p.error();
@@ -111,7 +111,7 @@ SettingsRun SettingsScenario(bool windows, std::initializer_list<int> rows, cons
     dialogs.SaveScreenshotsTo(shots);
   }
   EXPECT_EQ(p.Send("SP Interface", "Startup"), 0);
-  dialogs.Script("FenwarpSettingsDialog", {host::DialogAction::Select(3, "Pellinor 2.0"), host::DialogAction::Radio(5),
+  dialogs.Script("FenwarpSettingsDialog", {host::DialogAction::Select(3, AppLabel(2)), host::DialogAction::Radio(5),
                                            host::DialogAction::Toggle(7), host::DialogAction::Push(1)});
   EXPECT_EQ(p.SendMenu("AI Go", h.Get<host::Menus>().ItemByText("Export Settings")), 0);
   EXPECT_EQ(p.Send("SP Interface", "Shutdown"), 0);
@@ -141,7 +141,8 @@ TEST(WindowsBackend, SettingsScenarioMatchesTheScriptedRun) {
   SettingsRun scripted = SettingsScenario(false, {0, 2});
   SettingsRun windows = SettingsScenario(true, {0, 2});
   EXPECT_EQ(windows.calls, scripted.calls);
-  EXPECT_EQ(windows.file, "[General]\r\nEmbAppType=4\r\nExportType=2\r\nOptimiseCurves=0\r\n");
+  EXPECT_EQ(windows.file,
+            "[General]\r\nEmbAppType=" + std::to_string(AppBit(2)) + "\r\nExportType=2\r\nOptimiseCurves=0\r\n");
   EXPECT_EQ(windows.file, scripted.file);
   EXPECT_EQ(windows.shown.result, 1);
   EXPECT_EQ(windows.shown.Item(3).selectedId(), 2);

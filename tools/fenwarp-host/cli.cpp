@@ -16,6 +16,7 @@
 
 #include "demo.h"
 #include "host/adm/dialog_manager.h"
+#include "host/embroidery_apps.h"
 #include "host/emf/emf.h"
 #include "host/native_text.h"
 #include "runner.h"
@@ -31,7 +32,7 @@ constexpr const char* kName = "fenwarp-host";
 constexpr const char* kStdin = "-";
 constexpr std::size_t kDescriptionShown = 160;
 
-const char* const kCommands[] = {"run", "sweep", "svg"};
+const char* const kCommands[] = {"run", "sweep", "svg", "apps"};
 // Options that take a value, so that the value is not taken for a command.
 const char* const kValueOptions[] = {"--workdir", "--transcript", "--dialogs", "--wait", "--module", "--screenshot"};
 
@@ -205,11 +206,14 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
   CLI::App* svg = app.add_subcommand("svg", "Convert an EMF file to SVG (Linux build)");
   svg->add_option("emf", emfPath, "The EMF file")->required()->type_name("FILE.emf");
   svg->add_option("svg", svgPath, "The SVG to write; default: beside the EMF")->type_name("FILE.svg");
+  CLI::App* apps = app.add_subcommand(
+      "apps", "List the embroidery applications a scenario can name, one a line: bit, label, registry key under "
+              "HKEY_CURRENT_USER, program, with a tab between");
   app.require_subcommand(0, 1);
 
   std::string command = CommandWord(args);
   if (!command.empty() && std::find(std::begin(kCommands), std::end(kCommands), command) == std::end(kCommands))
-    return errors.Usage("unknown command '" + command + "' (commands: run, sweep, svg; see --help)");
+    return errors.Usage("unknown command '" + command + "' (commands: run, sweep, svg, apps; see --help)");
 
   std::vector<std::string> rest(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
   std::reverse(rest.begin(), rest.end());  // CLI11 takes the arguments last first
@@ -234,6 +238,11 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
   // Hundreds of runs, each waiting for a person, is no sweep.
   if (options.interactive && *sweep) return errors.Usage("--interactive cannot be used with sweep");
 
+  if (*apps) {
+    for (const host::EmbroideryApp& a : host::kEmbroideryApps)
+      out << a.bit << '\t' << a.label << '\t' << a.registryKey << '\t' << a.program << "\n";
+    return kExitOk;
+  }
   if (*svg) {
     std::error_code ec;
     if (!fs::is_regular_file(host::PathFromNative(emfPath), ec)) {

@@ -14,8 +14,6 @@ namespace fs = std::filesystem;
 namespace fwhost {
 namespace {
 
-constexpr const char* kApp = "Ryx 3";
-
 // Where a person on the Linux side finds a file the Windows build names:
 // under Wine, Z: is the root folder and C: the prefix's drive_c.
 std::string LinuxSide(const std::string& path) {
@@ -61,7 +59,7 @@ Scenario DemoScenario() {
   s.path = "(demo)";
   s.description = "One embroidery application installed; send the selected part of a drawing";
   AppSetup app;
-  app.bit = 1;
+  app.bit = static_cast<int>(kDemoApp.bit);
   s.apps.push_back(app);
   DocumentSetup doc;
   doc.sample = "three shapes";
@@ -75,7 +73,8 @@ Scenario DemoScenario() {
   shutdown.caller = "SP Interface", shutdown.selector = "Shutdown", shutdown.expect = 0, shutdown.place = "steps[2]";
   s.steps = {startup, send, shutdown};
   // The start-up defaults: no export-type switch, curves optimised.
-  s.expect.commandLine = std::string("\"{app:") + kApp + "}\\Ryx.exe\" \"{app:" + kApp + "}\\Images\\ai_export.emf\" -opt";
+  const std::string folder = std::string("{app:") + kDemoApp.label + "}";
+  s.expect.commandLine = "\"" + folder + "\\" + kDemoApp.program + "\" \"" + folder + "\\Images\\ai_export.emf\" -opt";
   s.expect.alerts = std::vector<std::string>{};
   return s;
 }

@@ -6,10 +6,15 @@
 #include <ostream>
 #include <string>
 
+#include "host/embroidery_apps.h"
 #include "runner.h"
 #include "scenario.h"
 
 namespace fwhost {
+
+// The application the demo installs: the catalogue's first, in its default
+// folder "apps/<label>" of the work folder.
+inline constexpr const host::EmbroideryApp& kDemoApp = host::kEmbroideryApps[0];
 
 // The demo as a scenario: what `fenwarp-host` runs without arguments.
 Scenario DemoScenario();

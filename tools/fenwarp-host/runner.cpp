@@ -21,22 +21,6 @@ namespace fs = std::filesystem;
 
 namespace fwhost {
 
-const std::vector<TargetApp>& TargetApps() {
-  static const std::vector<TargetApp> apps = {
-      {1, "Ryx 3", "Software\\Talvenor\\Ryx 3.0", "\\Ryx.exe"},
-      {2, "Dax 3", "Software\\Quenlar\\Quenlar Dax", "\\Dax.exe"},
-      {4, "Pellinor 2.0", "Software\\Talvenor\\Pellinor 2.0", "\\Pellinor2.exe"},
-      {8, "Dax Pyl", "Software\\Quenlar\\Quenlar Dax - Pyl", "\\DaxPyl.exe"},
-  };
-  return apps;
-}
-
-const TargetApp* FindTargetApp(int bit) {
-  for (const TargetApp& app : TargetApps())
-    if (app.bit == bit) return &app;
-  return nullptr;
-}
-
 std::string CodeText(Code code) {
   auto u = static_cast<std::uint32_t>(code);
   std::string chars;

@@ -49,7 +49,7 @@ struct RunOptions {
 
 struct InstalledApp {
   int bit = 0;
-  std::string label;              // "Ryx 3"
+  std::string label;              // as the catalogue names it
   std::string folder;             // the folder as the registry's AppPath names it
   std::string exePath;            // the stand-in copy, empty when none was installed
   std::optional<nlohmann::json> receipt;  // what the started application wrote (its latest start)
@@ -91,15 +91,5 @@ std::string Expand(const std::string& text, const RunResult& run);
 
 // 'PARM' (1347568205), or the plain number when it is no four-character code.
 std::string CodeText(Code code);
-
-// The registry key and executable name of each target application.
-struct TargetApp {
-  int bit;
-  const char* label;
-  const char* key;
-  const char* exe;
-};
-const std::vector<TargetApp>& TargetApps();
-const TargetApp* FindTargetApp(int bit);
 
 }  // namespace fwhost

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "host/embroidery_apps.h"
 #include "host/native_text.h"
 
 namespace fwhost {
@@ -91,16 +92,23 @@ class Fields {
 
 std::string Item(const std::string& place, std::size_t i) { return place + "[" + std::to_string(i) + "]"; }
 
+// An application of the catalogue, by its bit or its label.
 int AppBit(const json& j, const std::string& place) {
-  static const std::map<std::string, int> labels = {{"Ryx 3", 1}, {"Dax 3", 2}, {"Pellinor 2.0", 4}, {"Dax Pyl", 8}};
-  if (j.is_number_integer()) {
-    int bit = j.get<int>();
-    if (bit == 1 || bit == 2 || bit == 4 || bit == 8) return bit;
+  const host::EmbroideryApp* app = nullptr;
+  if (j.is_number_unsigned()) {
+    std::uint64_t bit = j.get<std::uint64_t>();
+    if (bit <= UINT32_MAX) app = host::EmbroideryAppByBit(static_cast<std::uint32_t>(bit));
   } else if (j.is_string()) {
-    auto it = labels.find(j.get<std::string>());
-    if (it != labels.end()) return it->second;
+    app = host::EmbroideryAppByLabel(j.get<std::string>());
   }
-  throw Problem(place, "expected an application: 1, 2, 4, 8 or one of \"Ryx 3\", \"Dax 3\", \"Pellinor 2.0\", \"Dax Pyl\"");
+  if (app != nullptr) return static_cast<int>(app->bit);
+  std::string bits, labels;
+  for (const host::EmbroideryApp& row : host::kEmbroideryApps) {
+    bits += std::to_string(row.bit) + ", ";
+    labels += std::string(labels.empty() ? "" : ", ") + "\"" + row.label + "\"";
+  }
+  bits.erase(bits.size() - 2);
+  throw Problem(place, "expected an application: " + bits + " or one of " + labels);
 }
 
 Step ParseStep(const json& j, const std::string& place) {

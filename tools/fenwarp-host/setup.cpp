@@ -7,6 +7,7 @@
 #include "host/adm/dialog_manager.h"
 #include "host/adm/string_lists.h"
 #include "host/documents/documents.h"
+#include "host/embroidery_apps.h"
 #include "host/file_formats.h"
 #include "host/folders.h"
 #include "host/ledger.h"
@@ -144,7 +145,7 @@ bool CheckRunnable(const Scenario& s, const RunOptions& options, std::string* er
 bool SetUpApps(const Scenario& s, const fs::path& workdir, host::ScopedRegistry& registry,
                std::vector<InstalledApp>* apps, std::string* error) {
   for (const AppSetup& setup : s.apps) {
-    const TargetApp* row = FindTargetApp(setup.bit);
+    const host::EmbroideryApp* row = host::EmbroideryAppByBit(static_cast<std::uint32_t>(setup.bit));
     InstalledApp app;
     app.bit = setup.bit;
     app.label = row->label;
@@ -157,15 +158,15 @@ bool SetUpApps(const Scenario& s, const fs::path& workdir, host::ScopedRegistry&
     }
     app.folder = NativeText(folder);
     if (setup.standin) {
-      app.exePath = host::InstallStandinApp(app.folder, row->exe + 1, error);
+      app.exePath = host::InstallStandinApp(app.folder, row->program, error);
       if (app.exePath.empty()) return false;
     }
     RunResult names;
     names.workdir = NativeText(workdir);
     std::string appPath = setup.appPath ? Expand(*setup.appPath, names) : app.folder;
     if (setup.appPath) app.folder = appPath;
-    if (!registry.SetString(row->key, "AppPath", appPath)) {
-      *error = std::string("cannot write the registry value ") + row->key + "\\AppPath";
+    if (!registry.SetString(row->registryKey, "AppPath", appPath)) {
+      *error = std::string("cannot write the registry value ") + row->registryKey + "\\AppPath";
       return false;
     }
     apps->push_back(app);

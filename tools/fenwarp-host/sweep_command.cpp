@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "host/embroidery_apps.h"
 #include "host/standin.h"
 
 #include "host/sweep.h"
@@ -156,17 +157,12 @@ std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, s
   cleanOptions.transcriptPath.clear();
   const RunResult clean = RunScenario(scenario, cleanOptions);
 
+  // The trees of the applications' vendors, and those of the keys the
+  // scenario writes itself.
   host::Isolation isolation;
-  for (const std::string& key : [&] {
-         std::vector<std::string> keys;
-         for (const TargetApp& app : TargetApps()) keys.push_back(app.key);
-         for (const RegistryValue& v : scenario.registry) keys.push_back(v.key);
-         return keys;
-       }()) {
-    // The tree of the key's vendor ("Software\\Vendor"), or the key itself.
-    std::size_t first = key.find('\\');
-    std::size_t second = first == std::string::npos ? first : key.find('\\', first + 1);
-    std::string tree = key.substr(0, second);
+  isolation.registryTrees = host::EmbroideryVendorTrees();
+  for (const RegistryValue& v : scenario.registry) {
+    std::string tree(host::VendorTree(v.key));
     if (std::find(isolation.registryTrees.begin(), isolation.registryTrees.end(), tree) == isolation.registryTrees.end())
       isolation.registryTrees.push_back(tree);
   }
