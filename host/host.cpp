@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 
+#include "host/blocks.h"
 #include "host/suite_catalog.h"
 #include "sdk/codes.h"
 
@@ -13,18 +13,14 @@ namespace {
 
 Host* gCurrent = nullptr;
 
-// Host memory blocks are never given back to the C runtime while the host
-// lives, so a handle is never reused and a double free is always caught.
-struct BlockStore : Component {
-  std::deque<std::vector<unsigned char>> blocks;
-};
+constexpr const char* kBasic = "SP Basic Suite";
 
 struct HandleNames : Component {
   std::map<const void*, std::size_t> names;
 };
 
 sdk::Err FWAPI AcquireSuite(const char* name, std::int32_t version, const void** suite) {
-  HostCall call("SP Basic Suite", "AcquireSuite", {{"name", name ? name : ""}, {"version", version}});
+  HostCall call(kBasic, "AcquireSuite", {{"name", name ? name : ""}, {"version", version}});
   if (call.fault()) return call.Return(*call.fault());
   if (suite == nullptr) {
     call.Misuse("null out pointer");
@@ -38,7 +34,7 @@ sdk::Err FWAPI AcquireSuite(const char* name, std::int32_t version, const void**
 }
 
 sdk::Err FWAPI ReleaseSuite(const char* name, std::int32_t version) {
-  HostCall call("SP Basic Suite", "ReleaseSuite", {{"name", name ? name : ""}, {"version", version}});
+  HostCall call(kBasic, "ReleaseSuite", {{"name", name ? name : ""}, {"version", version}});
   if (call.fault()) return call.Return(*call.fault());
   // Releasing a suite that is not held is answered, not a misuse: the module's
   // release loop does exactly that after a failed acquisition.
@@ -48,7 +44,7 @@ sdk::Err FWAPI ReleaseSuite(const char* name, std::int32_t version) {
 }
 
 std::int32_t FWAPI IsEqual(const char* a, const char* b) {
-  HostCall call("SP Basic Suite", "IsEqual", {{"a", a ? a : ""}, {"b", b ? b : ""}}, false);
+  HostCall call(kBasic, "IsEqual", {{"a", a ? a : ""}, {"b", b ? b : ""}}, false);
   if (a == nullptr || b == nullptr) {
     call.Misuse("null string");
     call.Return(0);
@@ -59,31 +55,8 @@ std::int32_t FWAPI IsEqual(const char* a, const char* b) {
   return equal;
 }
 
-sdk::Err FWAPI AllocateBlock(std::size_t size, void** block) {
-  HostCall call("SP Basic Suite", "AllocateBlock", {{"size", size}});
-  if (call.fault()) return call.Return(*call.fault());
-  if (block == nullptr) {
-    call.Misuse("null out pointer");
-    return call.Return(sdk::kCantErr);
-  }
-  auto& store = call.host().Get<BlockStore>().blocks;
-  store.emplace_back(size == 0 ? 1 : size, 0xCD);  // filled, so unset fields show
-  *block = store.back().data();
-  call.host().ledger().Add(ObjectKind::MemoryBlock, *block, std::to_string(size) + " bytes");
-  return call.Return(sdk::kNoErr, {{"block", HandleName(*block)}});
-}
-
-sdk::Err FWAPI FreeBlock(void* block) {
-  HostCall call("SP Basic Suite", "FreeBlock", {{"block", HandleName(block)}});
-  if (call.fault()) return call.Return(*call.fault());
-  Ledger& ledger = call.host().ledger();
-  if (!ledger.Remove(ObjectKind::MemoryBlock, block)) {
-    call.Misuse(ledger.WasRetired(ObjectKind::MemoryBlock, block) ? "block freed twice"
-                                                                   : "block the host never gave out");
-    return call.Return(sdk::kCantErr);
-  }
-  return call.Return(sdk::kNoErr);
-}
+sdk::Err FWAPI AllocateBlock(std::size_t size, void** block) { return AllocateHostBlock(kBasic, size, block); }
+sdk::Err FWAPI FreeBlock(void* block) { return FreeHostBlock(kBasic, block); }
 
 }  // namespace
 

@@ -7,19 +7,6 @@
 #include <system_error>
 #include <thread>
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#else
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-extern char** environ;
-#endif
-
 #include "host/native_text.h"
 #include "sdk/command_line.h"
 
@@ -144,59 +131,5 @@ std::string ReceiptCommandLine(const nlohmann::json& receipt) {
 }
 
 std::vector<std::string> SplitCommandLine(const std::string& line) { return sdk::SplitCommandLine(line); }
-
-int RunCommandLine(const std::string& commandLine, std::string* error, int timeoutMs) {
-  std::string ignored;
-  if (!error) error = &ignored;
-#ifdef _WIN32
-  std::vector<char> line(commandLine.begin(), commandLine.end());
-  line.push_back('\0');
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
-    *error = "cannot start " + commandLine + " (system error " + std::to_string(GetLastError()) + ")";
-    return -1;
-  }
-  DWORD waited = WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeoutMs));
-  DWORD code = 0;
-  bool ended = waited == WAIT_OBJECT_0 && GetExitCodeProcess(process.hProcess, &code);
-  if (!ended) TerminateProcess(process.hProcess, 1);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  if (!ended) {
-    *error = commandLine + " did not end within " + std::to_string(timeoutMs) + " ms";
-    return -1;
-  }
-  return static_cast<int>(code);
-#else
-  std::vector<std::string> args = SplitCommandLine(commandLine);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), environ);
-  if (rc != 0) {
-    *error = "cannot start " + commandLine + ": " + std::generic_category().message(rc);
-    return -1;
-  }
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  int status = 0;
-  pid_t done = 0;
-  while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  if (done == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    *error = commandLine + " did not end within " + std::to_string(timeoutMs) + " ms";
-    return -1;
-  }
-  if (done < 0 || !WIFEXITED(status)) {
-    *error = commandLine + " did not exit normally";
-    return -1;
-  }
-  return WEXITSTATUS(status);
-#endif
-}
 
 }  // namespace host

@@ -6,6 +6,7 @@
 #include <deque>
 #include <vector>
 
+#include "host/blocks.h"
 #include "host/host.h"
 #include "sdk/codes.h"
 #include "sdk/sp_basic.h"
@@ -20,39 +21,14 @@ struct StringStore : Component {
   std::deque<std::string> paths;
 };
 
-struct BlockStore : Component {
-  std::deque<std::vector<unsigned char>> store;
-};
-
 constexpr const char* kStr = sdk::UnicodeStringSuite::kName;
 constexpr const char* kPath = sdk::FilePathSuite::kName;
 constexpr const char* kBlocks = sdk::SPBlocksSuite::kName;
 
 sdk::Err FWAPI BlocksAllocate(std::size_t size, void** block) {
-  HostCall call(kBlocks, "AllocateBlock", {{"size", size}});
-  if (call.fault()) return call.Return(*call.fault());
-  auto& store = call.host().Get<BlockStore>().store;
-  if (block == nullptr) {
-    call.Misuse("null out pointer");
-    return call.Return(sdk::kCantErr);
-  }
-  store.emplace_back(size == 0 ? 1 : size, 0xCD);
-  *block = store.back().data();
-  call.host().ledger().Add(ObjectKind::MemoryBlock, *block, std::to_string(size) + " bytes (blocks suite)");
-  return call.Return(sdk::kNoErr, {{"block", HandleName(*block)}});
+  return AllocateHostBlock(kBlocks, size, block, " (blocks suite)");
 }
-
-sdk::Err FWAPI BlocksFree(void* block) {
-  HostCall call(kBlocks, "FreeBlock", {{"block", HandleName(block)}});
-  if (call.fault()) return call.Return(*call.fault());
-  Ledger& ledger = call.host().ledger();
-  if (!ledger.Remove(ObjectKind::MemoryBlock, block)) {
-    call.Misuse(ledger.WasRetired(ObjectKind::MemoryBlock, block) ? "block freed twice"
-                                                                   : "block the host never gave out");
-    return call.Return(sdk::kCantErr);
-  }
-  return call.Return(sdk::kNoErr);
-}
+sdk::Err FWAPI BlocksFree(void* block) { return FreeHostBlock(kBlocks, block); }
 
 const std::string* LiveString(HostCall& call, sdk::UnicodeStringRef ref) {
   Ledger& ledger = call.host().ledger();

@@ -9,6 +9,7 @@
 #include "host/documents/documents.h"
 #include "host/documents/files.h"
 #include "host/file_formats.h"
+#include "host/module_paths.h"
 #include "host/strings.h"
 #include "host/suite_catalog.h"
 #include "sdk/action_suite.h"

@@ -53,9 +53,7 @@ std::vector<DialogAction> DialogManager::TakeScript(const std::string& name) {
 }
 
 bool DialogManager::UseBackend(DialogBackend backend) {
-#if !defined(_WIN32)
-  if (backend == DialogBackend::Windows) return false;
-#endif
+  if (backend == DialogBackend::Windows && !WindowsBackendBuilt()) return false;
   backend_ = backend;
   return true;
 }

@@ -197,11 +197,15 @@ class DialogManager : public Component {
 // `interactive` (windows backend only).
 void ShowWindowsAlert(const std::string& text, bool interactive = false);
 
+// Whether this build has the windows backend at all (the Windows builds do).
+bool WindowsBackendBuilt();
+
 // Whether this process can show real windows; false with the reason (no such
 // backend in this build, no display) in `why`.
 bool WindowsDialogsAvailable(std::string* why);
 
-// The windows backend's modal loop (defined only on Windows).
+// The windows backend's modal loop (never reached on Linux, where UseBackend
+// refuses the backend).
 int RunWindowsDialog(DialogManager& manager, AdmDialog& dialog, sdk::ADMDialogInitProc init,
                      std::vector<DialogAction> script);
 

@@ -2,7 +2,7 @@
 # templates (DIALOGS), its string table source (STRINGS), their identifiers
 # (IDS) and the generated version header (VERSION) as arrays, so the Linux
 # host reads nothing from the source or build tree at run time
-# (host/adm/embedded_resources.h).
+# (host/adm/posix/embedded_resources.h).
 #   cmake -DDIALOGS=dialogs.rc -DSTRINGS=strings.rc -DIDS=resource_ids.h -DVERSION=fenwarp_version.h -DOUT=x.cpp
 #         -P embed_resources.cmake
 function(as_array file name out)

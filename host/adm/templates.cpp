@@ -6,12 +6,6 @@
 #include <map>
 #include <sstream>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
-#include "host/module.h"
-
 namespace host {
 
 const char* KindName(ItemKind kind) {
@@ -444,61 +438,5 @@ bool ParseRcDialogs(const std::string& rcText, const std::string& headerText, st
   RcParser parser(Tokenize(rcText), std::move(numbers), std::move(texts));
   return parser.Parse(out, error);
 }
-
-// ---- the module's own templates ----
-
-#if defined(_WIN32)
-
-void* ModuleResourceHandle() {
-  // The module the player loaded is named Fenwarp.aip; a test that links the
-  // plug-in in process reads the same file's resources as data.
-  static HMODULE dataFile = nullptr;
-  if (HMODULE loaded = GetModuleHandleA("Fenwarp.aip")) return loaded;
-  if (dataFile == nullptr) {
-    std::string path = Module::DefaultPath();
-    if (!path.empty() && path[0] == '/') path = "Z:" + path;
-    for (char& c : path)
-      if (c == '/') c = '\\';
-    dataFile = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  }
-  return dataFile;
-}
-
-bool LoadModuleTemplate(int id, DialogTemplate* out, std::string* error) {
-  auto module = static_cast<HMODULE>(ModuleResourceHandle());
-  if (module == nullptr) return *error = "the plug-in module cannot be read", false;
-  HRSRC res = FindResourceExA(module, MAKEINTRESOURCEA(5) /* RT_DIALOG */, MAKEINTRESOURCEA(id),
-                              MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
-  HGLOBAL data = res ? LoadResource(module, res) : nullptr;
-  const void* bytes = data ? LockResource(data) : nullptr;
-  if (bytes == nullptr) return *error = "the module has no dialog template " + std::to_string(id), false;
-  const auto* p = static_cast<const unsigned char*>(bytes);
-  return ParseDialogResource(std::vector<unsigned char>(p, p + SizeofResource(module, res)), id, out, error);
-}
-
-#else
-
-}  // namespace host
-#include "host/adm/embedded_resources.h"
-namespace host {
-
-bool LoadModuleTemplate(int id, DialogTemplate* out, std::string* error) {
-  static std::vector<DialogTemplate> templates;
-  static std::string loadError;
-  static bool loaded = false;
-  if (!loaded) {
-    loaded = true;
-    std::string rc = EmbeddedText(kEmbeddedDialogsRc, kEmbeddedDialogsRcSize);
-    std::string header = EmbeddedText(kEmbeddedStringIds, kEmbeddedStringIdsSize);
-    std::string version = EmbeddedText(kEmbeddedVersionHeader, kEmbeddedVersionHeaderSize);
-    if (!ParseRcDialogs(rc, header + "\n" + version, &templates, &loadError)) templates.clear();
-  }
-  if (!loadError.empty()) return *error = loadError, false;
-  for (const auto& t : templates)
-    if (t.id == id) return *out = t, true;
-  return *error = "the module has no dialog template " + std::to_string(id), false;
-}
-
-#endif
 
 }  // namespace host

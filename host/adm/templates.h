@@ -60,9 +60,4 @@ bool ParseRcDialogs(const std::string& rcText, const std::string& headerText, st
 // come back too on Windows (empty elsewhere).
 bool LoadModuleTemplate(int id, DialogTemplate* out, std::string* error);
 
-#if defined(_WIN32)
-// The module whose resources the templates come from (an HMODULE).
-void* ModuleResourceHandle();
-#endif
-
 }  // namespace host

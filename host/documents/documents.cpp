@@ -320,14 +320,4 @@ bool FromJson(const json& j, DocumentSpec* spec, std::string* error) {
   return true;
 }
 
-std::string RealFilePath(const std::string& modulePath) {
-#if defined(_WIN32)
-  return modulePath;
-#else
-  std::string p = modulePath;
-  std::replace(p.begin(), p.end(), '\\', '/');
-  return p;
-#endif
-}
-
 }  // namespace host

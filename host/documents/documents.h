@@ -130,8 +130,4 @@ ArtSpec Blob(const std::vector<emf::Point>& points, emf::Colour fill);
 nlohmann::json ToJson(const DocumentSpec& spec);
 bool FromJson(const nlohmann::json& j, DocumentSpec* spec, std::string* error);
 
-// A file path as the module gives it (Windows form) as a file this build can
-// open: '\' becomes '/' on Linux; Windows takes it as it is.
-std::string RealFilePath(const std::string& modulePath);
-
 }  // namespace host

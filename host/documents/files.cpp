@@ -6,6 +6,7 @@
 
 #include "host/documents/codes.h"
 #include "host/file_formats.h"
+#include "host/module_paths.h"
 #include "sdk/document_suites.h"
 
 namespace host {

@@ -3,19 +3,11 @@
 // the rest of the host never sees the Windows types it brings along.
 #pragma once
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <libEMF/emf.h>
-#undef min
-#undef max
-#endif
+#include <string>
+
+// The build's own: win32/gdi_api.h or posix/gdi_api.h, by the include path
+// CMake gives the EMF library.
+#include "gdi_api.h"
 
 namespace host::emf::gdi {
 
@@ -45,5 +37,9 @@ class SelectedObject {
   bool owned_;
   HGDIOBJ previous_{};
 };
+
+// What the system says about the GDI call that just failed, as a note to
+// append to a message (" (system error n)"); empty where there is none.
+std::string LastErrorNote();
 
 }  // namespace host::emf::gdi

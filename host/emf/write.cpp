@@ -201,14 +201,6 @@ bool DrawPath(HDC dc, const PathArt& a) {
   return a.filled ? FillPath(dc) : StrokePath(dc);
 }
 
-std::string LastError() {
-#ifdef _WIN32
-  return " (system error " + std::to_string(GetLastError()) + ")";
-#else
-  return std::string();
-#endif
-}
-
 }  // namespace
 
 bool Write(const std::string& path, const std::vector<PathArt>& art, std::string* error) {
@@ -236,7 +228,7 @@ bool Write(const std::string& path, const std::vector<const PathArt*>& art, std:
 
   Recorder recorder(path, frame);
   if (recorder.dc() == HDC{}) {
-    *error = "cannot create the EMF file '" + path + "'" + LastError();
+    *error = "cannot create the EMF file '" + path + "'" + gdi::LastErrorNote();
     return false;
   }
   bool ok = MapPoints(recorder.dc());
@@ -246,11 +238,11 @@ bool Write(const std::string& path, const std::vector<const PathArt*>& art, std:
   for (std::size_t i = 0; ok && i < art.size(); ++i) {
     if (!Painted(*art[i])) continue;
     ok = DrawPath(recorder.dc(), *art[i]);
-    if (!ok) *error = "GDI refused to record art " + std::to_string(i) + LastError();
+    if (!ok) *error = "GDI refused to record art " + std::to_string(i) + gdi::LastErrorNote();
   }
   if (!recorder.Finish() && ok) {
     ok = false;
-    *error = "cannot finish the EMF file '" + path + "'" + LastError();
+    *error = "cannot finish the EMF file '" + path + "'" + gdi::LastErrorNote();
   }
   if (ok && painted && !PutBounds(path, box, pxPerPointX, pxPerPointY)) {
     ok = false;

@@ -29,23 +29,6 @@ bool SameName(const std::string& a, const std::string& b) { return lstrcmpiA(a.c
 
 }  // namespace
 
-void DeleteRegistryTree(HKEY parent, const std::string& name) {
-  HKEY h = nullptr;
-  if (RegOpenKeyExA(parent, name.c_str(), 0, KEY_READ | KEY_WRITE, &h) == ERROR_SUCCESS) {
-    // Names first: deleting while enumerating would shift the indices.
-    std::vector<std::string> children;
-    char child[256];
-    for (DWORD i = 0;; ++i) {
-      DWORD size = sizeof child;
-      if (RegEnumKeyExA(h, i, child, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-      children.emplace_back(child, size);
-    }
-    for (const auto& c : children) DeleteRegistryTree(h, c);
-    RegCloseKey(h);
-  }
-  RegDeleteKeyA(parent, name.c_str());
-}
-
 struct ScopedRegistry::Store::State {
   std::vector<std::string> createdKeys;
   std::vector<SavedValue> saved;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/module_paths.h"
 #include "host/registry.h"
 #include "plugin/platform/platform.h"
 #include "sdk/command_line.h"
@@ -26,15 +27,7 @@ constexpr const char* kProbeKey = "Software\\FenwarpProbe";
 
 // The platform layer takes paths in Windows form; under Wine a Unix path
 // lives on drive Z:.
-std::string PlatformPath(const fs::path& path) {
-  std::string p = path.string();
-#ifdef _WIN32
-  if (!p.empty() && p[0] == '/') p = "Z:" + p;
-  for (char& c : p)
-    if (c == '/') c = '\\';
-#endif
-  return p;
-}
+std::string PlatformPath(const fs::path& path) { return host::ModuleFormPath(path.string()); }
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

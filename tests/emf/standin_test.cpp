@@ -32,6 +32,14 @@ class StandinAppTest : public SandboxTest {
   }
 };
 
+TEST(RunCommandLine, ALineThatNamesNoProgramIsRefused) {
+  for (const char* line : {"", "   "}) {
+    std::string error;
+    EXPECT_EQ(host::RunCommandLine(line, &error), -1) << '"' << line << '"';
+    EXPECT_NE(error.find("cannot start"), std::string::npos) << error;
+  }
+}
+
 TEST_F(StandinAppTest, ReceiptHoldsTheCommandLineSwitchesAndWhatTheFileHolds) {
   std::string exe = Install("Emb Apps", Program(0));
   std::string emf = In("Emb Apps/Images/ai_export.emf");

@@ -5,15 +5,10 @@
 
 #include <string>
 
+#include "host/module_paths.h"
+
 namespace fwtest {
 
-inline std::string ModuleForm(std::string path) {
-#if defined(_WIN32)
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
-  for (char& c : path)
-    if (c == '/') c = '\\';
-#endif
-  return path;
-}
+inline std::string ModuleForm(const std::string& path) { return host::ModuleFormPath(path); }
 
 }  // namespace fwtest

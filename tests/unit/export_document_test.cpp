@@ -6,6 +6,7 @@
 #include "host/documents/files.h"
 #include "host/emf/emf.h"
 #include "host/file_formats.h"
+#include "host/module_paths.h"
 #include "plugin/export/document_export.h"
 #include "sdk/codes.h"
 #include "support/module_fixture.h"

@@ -13,6 +13,7 @@
 #include "host/actions/action_manager.h"
 #include "host/documents/documents.h"
 #include "host/host.h"
+#include "host/module_paths.h"
 #include "plugin/shell/suites.h"
 #include "sdk/ai_types.h"
 

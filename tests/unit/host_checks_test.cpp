@@ -24,19 +24,31 @@ bool SawMisuse(const host::Host& h, const std::string& what) {
   return false;
 }
 
+// Both suites that hand out blocks keep the same rules, each call and misuse
+// named after the suite the module called.
+// Both suites that hand out blocks keep the same rules, each call and misuse
+// under the name of the suite the module called.
 TEST(HostChecks, BlockFreedTwiceOrNeverGivenOutIsAMisuse) {
-  host::Host h;
-  void* block = nullptr;
-  ASSERT_EQ(h.BasicSuite()->AllocateBlock(16, &block), 0);
-  EXPECT_EQ(h.ledger().Count(host::ObjectKind::MemoryBlock), 1u);
-  EXPECT_EQ(h.BasicSuite()->FreeBlock(block), 0);
-  EXPECT_TRUE(h.misuses().empty());
-  EXPECT_NE(h.BasicSuite()->FreeBlock(block), 0);
-  EXPECT_TRUE(SawMisuse(h, "SP Basic Suite:FreeBlock: block freed twice"));
-  int local = 0;
-  EXPECT_NE(h.BasicSuite()->FreeBlock(&local), 0);
-  EXPECT_TRUE(SawMisuse(h, "block the host never gave out"));
-  EXPECT_EQ(h.ledger().CountAll(), 0u);
+  for (const std::string suite : {"SP Basic Suite", sdk::SPBlocksSuite::kName}) {
+    SCOPED_TRACE(suite);
+    host::Host h;
+    const auto* blocks = Acquire<sdk::SPBlocksSuite>(h);
+    const bool basic = suite == "SP Basic Suite";
+    auto* allocate = basic ? h.BasicSuite()->AllocateBlock : blocks->AllocateBlock;
+    auto* free = basic ? h.BasicSuite()->FreeBlock : blocks->FreeBlock;
+    void* block = nullptr;
+    ASSERT_EQ(allocate(16, &block), 0);
+    EXPECT_EQ(h.ledger().Count(host::ObjectKind::MemoryBlock), 1u);
+    EXPECT_EQ(free(block), 0);
+    EXPECT_TRUE(h.misuses().empty());
+    EXPECT_NE(free(block), 0);
+    EXPECT_TRUE(SawMisuse(h, suite + ":FreeBlock: block freed twice"));
+    int local = 0;
+    EXPECT_NE(free(&local), 0);
+    EXPECT_TRUE(SawMisuse(h, suite + ":FreeBlock: block the host never gave out"));
+    EXPECT_EQ(h.ledger().Count(host::ObjectKind::MemoryBlock), 0u);
+    EXPECT_EQ(h.transcript().Of(suite + ":AllocateBlock").size(), 1u);
+  }
 }
 
 TEST(HostChecks, StringAndPathReleasedTwiceOrForgedAreMisuses) {

@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "host/module_paths.h"
+
 namespace fwtest {
 
 class PlatformTest : public ::testing::Test {
@@ -35,17 +37,7 @@ class PlatformTest : public ::testing::Test {
   std::string Win(const std::string& relative) const { return folder_.string() + "\\" + relative; }
 
   // The same file as the test itself opens it.
-  static std::filesystem::path Local(const std::string& windowsPath) {
-#ifdef _WIN32
-    return windowsPath;
-#else
-    std::string p = windowsPath;
-    for (char& c : p) {
-      if (c == '\\') c = '/';
-    }
-    return p;
-#endif
-  }
+  static std::filesystem::path Local(const std::string& windowsPath) { return host::RealFilePath(windowsPath); }
 
   static void WriteFile(const std::string& windowsPath, const std::string& bytes) {
     std::filesystem::create_directories(Local(windowsPath).parent_path());

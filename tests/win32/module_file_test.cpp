@@ -21,16 +21,12 @@
 #include "fenwarp_version.h"
 #include "host/adm/templates.h"
 #include "host/module.h"
+#include "host/module_paths.h"
 #include "plugin/resources/resource_ids.h"
 
 namespace {
 
-std::string ModulePath() {
-  std::string p = host::Module::DefaultPath();
-  if (!p.empty() && p[0] == '/') p = "Z:" + p;
-  std::replace(p.begin(), p.end(), '/', '\\');
-  return p;
-}
+std::string ModulePath() { return host::ModuleFormPath(host::Module::DefaultPath()); }
 
 // A minimal reader of the PE image on disk.
 class PeFile {

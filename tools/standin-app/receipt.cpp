@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "host/emf/emf.h"
+#include "host/module_paths.h"
 
 namespace standin {
 namespace {
@@ -49,14 +50,8 @@ nlohmann::json Box(const host::emf::Bounds& b) {
 
 nlohmann::json DescribeFile(const std::string& given) {
   nlohmann::json emf = {{"path", given}};
-#ifdef _WIN32
-  const std::string& path = given;
-#else
   // The file is named the Windows way, as the plug-in builds it.
-  std::string path = given;
-  for (char& c : path)
-    if (c == '\\') c = '/';
-#endif
+  const std::string path = host::RealFilePath(given);
   std::error_code ec;
   bool exists = std::filesystem::is_regular_file(path, ec);
   emf["exists"] = exists;

@@ -1,15 +1,12 @@
-#include "host/native_text.h"
-
-#ifdef _WIN32
+// Native text on Windows is the ANSI code page; the system converts.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
-#endif
+
+#include "host/native_text.h"
 
 namespace host {
-
-#ifdef _WIN32
 
 namespace {
 
@@ -40,14 +37,5 @@ std::string NativeFromPath(const std::filesystem::path& path) {
   std::filesystem::path p = path;
   return Narrow(p.make_preferred().wstring(), CP_ACP);
 }
-
-#else
-
-std::string NativeFromUtf8(const std::string& utf8) { return utf8; }
-std::string Utf8FromNative(const std::string& native) { return native; }
-std::filesystem::path PathFromNative(const std::string& native) { return native; }
-std::string NativeFromPath(const std::filesystem::path& path) { return path.string(); }
-
-#endif
 
 }  // namespace host

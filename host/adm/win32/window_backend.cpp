@@ -3,25 +3,6 @@
 // class of the host's wrapping a drop-down combo box, the plug-in's
 // procedures driven by real window messages. A script is played by sending
 // the messages a user's clicks would cause.
-#include "host/adm/dialog_manager.h"
-
-#if !defined(_WIN32)
-
-namespace host {
-int RunWindowsDialog(DialogManager& manager, AdmDialog& dialog, sdk::ADMDialogInitProc, std::vector<DialogAction>) {
-  // UseBackend refuses the windows backend on this build; never reached.
-  manager.Close(dialog, 0);
-  return 0;
-}
-void ShowWindowsAlert(const std::string&, bool) {}
-bool WindowsDialogsAvailable(std::string* why) {
-  *why = "real dialog windows need the win32 build";
-  return false;
-}
-}  // namespace host
-
-#else
-
 #include <windows.h>
 
 #include <algorithm>
@@ -29,7 +10,9 @@ bool WindowsDialogsAvailable(std::string* why) {
 #include <cstdlib>
 #include <cstring>
 
+#include "host/adm/dialog_manager.h"
 #include "host/adm/png.h"
+#include "host/adm/win32/module_resources.h"
 
 namespace host {
 namespace {
@@ -364,6 +347,8 @@ void ShowWindowsAlert(const std::string& text, bool interactive) {
   if (timer != 0) KillTimer(nullptr, timer);
 }
 
+bool WindowsBackendBuilt() { return true; }
+
 bool WindowsDialogsAvailable(std::string* why) {
   // Under Wine without an X display no window can be made at all.
   HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleA(nullptr),
@@ -387,7 +372,7 @@ int RunWindowsDialog(DialogManager& manager, AdmDialog& dialog, sdk::ADMDialogIn
   run.dialog = &dialog;
   run.init = init;
   run.script = std::move(script);
-  auto module = static_cast<HINSTANCE>(ModuleResourceHandle());
+  HINSTANCE module = ModuleResourceHandle();
   INT_PTR result = DialogBoxParamA(module, MAKEINTRESOURCEA(dialog.templateId), nullptr, DialogProc,
                                    reinterpret_cast<LPARAM>(&run));
   dialog.view = nullptr;
@@ -401,5 +386,3 @@ int RunWindowsDialog(DialogManager& manager, AdmDialog& dialog, sdk::ADMDialogIn
 }
 
 }  // namespace host
-
-#endif
