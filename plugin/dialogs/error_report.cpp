@@ -1,5 +1,5 @@
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "plugin/dialogs/dialogs.h"
@@ -75,7 +75,7 @@ void FormatCodeText(sdk::Err code, char (&text)[20]) {
   if (!printable) {
     // A code that is no four-character code (65536, a host's large number)
     // would show as nothing or as control characters; show its number.
-    std::snprintf(text, sizeof text, "%ld", static_cast<long>(code));
+    std::to_chars(text, text + sizeof text - 1, code);  // text is zeroed above: what follows ends it
     return;
   }
   std::memcpy(text, chars, 4);

@@ -1,7 +1,6 @@
 #include "plugin/export/send_command.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -20,13 +19,10 @@ namespace fenwarp {
 namespace {
 
 constexpr const char* kNotInstalledText = "Embroidery application is not installed in your computer!";
-constexpr const char* kExportFailedFormat = "Export to Embroidery failed with error: %d";
-constexpr const char* kFailureTailFormat = " returned with error: %d";
+constexpr const char* kExportFailedText = "Export to Embroidery failed with error: ";
+constexpr const char* kFailureTailText = " returned with error: ";
 constexpr const char* kQuoteInFolderText =
     "The embroidery application's folder path contains a double quote (\"), which its command line cannot carry!";
-constexpr const char* kFolderTooLongFormat =
-    "The embroidery application's folder path is too long for the hand-over file: %d characters, at most %d "
-    "allowed!";
 constexpr const char* kImagesFile = "\\Images\\ai_export.emf";
 
 constexpr std::size_t kPathSize = kSettingsPathSize;
@@ -36,19 +32,12 @@ void Alert(const char* text) {
   if (AllHeld(sADMBasic)) sADMBasic->MessageAlert(text);
 }
 
-void AlertWithCode(const char* format, sdk::Err code) {
-  char text[kPathSize];
-  std::snprintf(text, sizeof text, format, static_cast<int>(code));
-  Alert(text);
-}
+void AlertWithCode(const char* text, sdk::Err code) { Alert((text + std::to_string(code)).c_str()); }
 
 // The failure tail, shown in full after whatever the command line holds: the
 // whole line once the start was tried, nothing before.
 sdk::Err AlertFailure(const char* commandLine, sdk::Err code) {
-  char tail[48];
-  std::snprintf(tail, sizeof tail, kFailureTailFormat, static_cast<int>(code));
-  std::string text = std::string(commandLine) + tail;
-  Alert(text.c_str());
+  Alert((std::string(commandLine) + kFailureTailText + std::to_string(code)).c_str());
   return code;
 }
 
@@ -93,10 +82,10 @@ sdk::Err CheckHandOver(const char* appFolder, const HandOver& handOver) {
   // since a cut path names another file.
   if (handOver.targetPath.size() >= kPathSize || handOver.commandLine.size() >= kCommandLineSize) {
     std::size_t length = std::strlen(appFolder);
-    char text[kPathSize];
-    std::snprintf(text, sizeof text, kFolderTooLongFormat, static_cast<int>(length),
-                  static_cast<int>(LongestFolder(length, handOver.targetPath.size(), handOver.commandLine.size())));
-    Alert(text);
+    std::size_t longest = LongestFolder(length, handOver.targetPath.size(), handOver.commandLine.size());
+    Alert(("The embroidery application's folder path is too long for the hand-over file: " + std::to_string(length) +
+           " characters, at most " + std::to_string(longest) + " allowed!")
+              .c_str());
     return sdk::kParmErr;
   }
   return sdk::kNoErr;
@@ -201,17 +190,17 @@ sdk::Err SendToEmbApplication(sdk::MenuMessage* message) {
   if (sdk::Err err = FindEmfWriter(message->d.basicSuite, emfFormatName, &found)) return AlertFailure("", err);
   // No writer for "emf" is a failure, not a silent success.
   if (!found) {
-    AlertWithCode(kExportFailedFormat, sdk::kCantErr);
+    AlertWithCode(kExportFailedText, sdk::kCantErr);
     return sdk::kCantErr;
   }
 
   if (sdk::Err err = ExportTo(targetPath, emfFormatName)) {
-    AlertWithCode(kExportFailedFormat, err);
+    AlertWithCode(kExportFailedText, err);
     return err;
   }
   // The file must be there and writable.
   if (!platform::FileExists(targetPath) || !platform::FileIsReadWrite(targetPath)) {
-    AlertWithCode(kExportFailedFormat, static_cast<sdk::Err>(platform::LastError()));
+    AlertWithCode(kExportFailedText, static_cast<sdk::Err>(platform::LastError()));
     return sdk::kParmErr;
   }
   return StartApplication(handOver.commandLine);

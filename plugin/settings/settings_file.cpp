@@ -1,5 +1,4 @@
 // The settings file: where it is, reading it at start-up, writing it.
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -58,9 +57,7 @@ bool WriteNumber(const char* key, std::int32_t value, const char* fileName) {
   // Values the dialog can set fit in 4 characters. A larger one can only come
   // from a hand-edited file; it is written whole rather than cut to 4, so that
   // a save never turns one number into another.
-  char text[12];  // "-2147483648" and its terminator
-  std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-  return platform::WriteProfileString(kSection, key, text, fileName);
+  return platform::WriteProfileString(kSection, key, std::to_string(value).c_str(), fileName);
 }
 
 void MakeReadWrite(const char* fileName) {

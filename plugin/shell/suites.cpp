@@ -1,6 +1,7 @@
 #include "plugin/shell/suites.h"
 
-#include <cstdio>
+#include <new>
+#include <string>
 #include <type_traits>
 
 namespace sdk::wrapper_suites {
@@ -54,6 +55,17 @@ void SyncWrapperSuites() {
   sdk::wrapper_suites::blocks = sBlocks;
 }
 
+// Tells the user which suite the host refused. Without memory for the
+// message the host's code still goes back, untold.
+void AlertRefusedSuite(const SuiteImport& row, sdk::Err result) noexcept {
+  try {
+    std::string text = "Error: " + std::to_string(result) + ", suite: " + row.suiteName +
+                       ", version: " + std::to_string(row.suiteVersion) + "!";
+    sADMBasic->ErrorAlert(text.c_str());
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 }  // namespace
 
 // The order is the order of acquisition and of release.
@@ -73,12 +85,7 @@ sdk::Err AcquireHostSuites(sdk::SPBasicSuite* basic) noexcept {
       if (row.slot == nullptr) continue;
       result = basic->AcquireSuite(row.suiteName, row.suiteVersion, row.Slot());
       if (result != sdk::kNoErr) {
-        if (AllHeld(sADMBasic)) {
-          char text[256];
-          std::snprintf(text, sizeof text, "Error: %d, suite: %s, version: %d!", static_cast<int>(result),
-                        row.suiteName, static_cast<int>(row.suiteVersion));
-          sADMBasic->ErrorAlert(text);
-        }
+        if (AllHeld(sADMBasic)) AlertRefusedSuite(row, result);
         break;
       }
     }
