@@ -119,6 +119,8 @@ std::vector<wchar_t> Environment(const std::vector<std::pair<std::wstring, std::
 
 }  // namespace
 
+constexpr int kStartAttempts = 5;
+
 RunOutcome PlayInOwnProcess(const std::string& name, const SweepRun& run, const FaultArm& arm) {
   RunOutcome outcome;
   if (TheOrder() != nullptr) {
@@ -156,12 +158,22 @@ RunOutcome PlayInOwnProcess(const std::string& name, const SweepRun& run, const 
   std::vector<wchar_t> mutableLine(line.begin(), line.end());
   mutableLine.push_back(L'\0');
   std::fflush(nullptr);
-  BOOL started = CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                                environment.data(), nullptr, &startup, &process);
+  // Wine now and again refuses to start a process with an internal error
+  // when the machine is loaded; the run itself has not begun then, so it is
+  // started again rather than reported as the run's finding.
+  BOOL started = FALSE;
+  DWORD startError = 0;
+  for (int attempt = 0; attempt < kStartAttempts && !started; ++attempt) {
+    if (attempt > 0) Sleep(100 * attempt);
+    started = CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                             environment.data(), nullptr, &startup, &process);
+    startError = started ? 0 : GetLastError();
+    if (startError != ERROR_INTERNAL_ERROR) break;
+  }
   if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
   if (!started) {
     outcome.problems.push_back("the sweep could not start a child for the run (system error " +
-                               std::to_string(GetLastError()) + ")");
+                               std::to_string(startError) + ")");
     RemoveRunFolder(folder);
     return outcome;
   }
