@@ -12,6 +12,7 @@
 // reads the settings folder, detects the applications, reads (or on a
 // first start writes) the settings file and adds the menus. "AI Update" runs
 // no handler. "AI Go" is the send of the selection. Shut-down frees the block.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,7 +103,7 @@ std::int32_t ReadNumber(const char* key, const char* file, std::int32_t fallback
 
 void WriteNumber(const char* key, std::int32_t value, const char* file) {
   char text[12];
-  std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+  *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
   platform::WriteProfileString("General", key, text, file);
 }
 
