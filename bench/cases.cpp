@@ -29,7 +29,7 @@ class MenuUpdate : public Case {
   std::unique_ptr<Session> session_;
 };
 
-// Start-up in a fresh host: detection of four applications, the settings
+// Start-up in a fresh host: detection of every application, the settings
 // file read (or on a first start written), the menus added.
 class Startup : public Case {
  public:

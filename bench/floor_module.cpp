@@ -1,7 +1,10 @@
 // The floor: a module that makes, for each message the bench measures, exactly
 // the plug-in's host calls with the same arguments and the same system calls
 // (registry, settings file, file checks, the process started), with the least
-// code that can: no error handling beyond stopping, no classes, fixed tables.
+// code that can: no error handling beyond stopping, no classes, fixed tables,
+// paths and the command line joined with strcpy and strcat, numbers with
+// to_chars and from_chars (printf and atoi would cost the floor more than the
+// plug-in spends on the same text).
 // The plug-in is measured against it in the same process, on the same host,
 // through the same loader; fenwarp_bench_checks fails when its host calls
 // stop being the plug-in's.
@@ -98,7 +101,9 @@ bool ReadAppPath(const char* key, char (&folder)[256]) {
 std::int32_t ReadNumber(const char* key, const char* file, std::int32_t fallback) {
   char text[16] = "";
   platform::ReadProfileString("General", key, "", text, sizeof text, file);
-  return text[0] ? std::atoi(text) : fallback;
+  std::int32_t value = fallback;
+  if (text[0]) std::from_chars(text, text + std::strlen(text), value);
+  return value;
 }
 
 void WriteNumber(const char* key, std::int32_t value, const char* file) {
@@ -128,7 +133,7 @@ void Startup(sdk::SPBasicSuite* basic, sdk::HostMessage* message) {
   Strings().GetLength(text, 0, &length);
   Blocks().AllocateBlock(length + 1, &buffer);
   Strings().GetText(text, 0, static_cast<char*>(buffer), length + 1);
-  std::snprintf(file, sizeof file, "%s\\FenwarpSettings.ini", static_cast<char*>(buffer));
+  std::strcat(std::strcpy(file, static_cast<char*>(buffer)), "\\FenwarpSettings.ini");
   Blocks().FreeBlock(buffer);
   Strings().Destroy(text);
   FilePaths().Release(folder);
@@ -185,9 +190,11 @@ void Send(sdk::SPBasicSuite* basic) {
     if (static_cast<std::int32_t>(a.bit) == gApp) app = &a;
   char folder[256], target[300], command[640];
   if (app == nullptr || !ReadAppPath(app->registryKey, folder)) return;
-  std::snprintf(target, sizeof target, "%s\\Images\\ai_export.emf", folder);
-  std::snprintf(command, sizeof command, "\"%s%s\" \"%s\"%s%s", folder, app->executable, target,
-                gOptimise ? " -opt" : "", gExportType == 1 ? " -direct" : gExportType == 2 ? " -wizard" : "");
+  std::strcat(std::strcpy(target, folder), "\\Images\\ai_export.emf");
+  command[0] = '"';
+  std::strcat(std::strcat(std::strcat(std::strcpy(command + 1, folder), app->executable), "\" \""), target);
+  std::strcat(std::strcat(std::strcat(command, "\""), gOptimise ? " -opt" : ""),
+              gExportType == 1 ? " -direct" : gExportType == 2 ? " -wizard" : "");
   if (platform::FileExists(target) && !platform::FileIsReadWrite(target)) platform::ClearReadOnly(target);
 
   const void* suite = nullptr;

@@ -13,8 +13,8 @@
 
 namespace fwbench {
 
-// For the whole run: four embroidery applications (the stand-in application
-// under each program name) in the registry and a settings file that names
+// For the whole run: every embroidery application of the catalogue (the stand-in
+// application under each program name) in the registry and a settings file that names
 // the second one. With `keepLoaded` it also keeps the plug-in and the floor
 // mapped, so a session's load is a reference count rather than a fresh load.
 class Environment {

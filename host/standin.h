@@ -1,5 +1,5 @@
 // The stand-in embroidery application, as tests and the demo use it: install
-// copies under the four executable names into sandbox application folders,
+// copies under the catalogue's executable names into sandbox application folders,
 // start a command line the way the module does, and read back the receipt
 // the application writes next to itself (docs/standin-app.md).
 #pragma once
