@@ -91,6 +91,9 @@ sdk::Err CheckHandOver(const char* appFolder, const HandOver& handOver) {
   return sdk::kNoErr;
 }
 
+// The bytes IsEmfExtension can read: "emf" and its terminator.
+constexpr std::size_t kEmfExtensionRead = 4;
+
 bool IsEmfExtension(const char* text) {
   return (text[0] == 'e' || text[0] == 'E') && (text[1] == 'm' || text[1] == 'M') &&
          (text[2] == 'f' || text[2] == 'F') && text[3] == '\0';
@@ -106,8 +109,10 @@ sdk::Err FindEmfFormat(const sdk::FileFormatSuite& formats, char (&name)[kPathSi
   for (std::int32_t index = 0; index < count; ++index) {
     sdk::FileFormatHandle format = nullptr;
     if (formats.GetNthFileFormat(index, &format) != sdk::kNoErr) continue;
+    // Only what the check reads needs a known value should the host write
+    // less than it: the rest of the buffer is never looked at.
     char extension[sdk::kExtensionBufferSize];
-    std::memset(extension, 0, sizeof extension);
+    std::memset(extension, 0, kEmfExtensionRead);
     if (formats.GetFileFormatExtension(format, extension) != sdk::kNoErr) continue;
     extension[sizeof extension - 1] = '\0';
     if (!IsEmfExtension(extension)) continue;
