@@ -159,16 +159,17 @@ sdk::Err ExportTo(const char* targetPath, const char* formatName) {
   });
 }
 
-// Starts the application on the hand-over file; nothing of it is kept.
-sdk::Err StartApplication(const std::string& command) {
-  char commandLine[kCommandLineSize];
-  std::strcpy(commandLine, command.c_str());
+// Starts the application on the hand-over file; nothing of it is kept. The
+// line has been checked to fit the buffer.
+sdk::Err StartApplication(const std::string& commandLine) {
+  // The system may write into the line it is given: it gets a copy, and the
+  // failure shows the line as it was.
   char startLine[kCommandLineSize];
-  std::strcpy(startLine, commandLine);  // the system may write into the line it is given
+  std::memcpy(startLine, commandLine.c_str(), commandLine.size() + 1);
   if (platform::StartProcess(startLine)) return sdk::kNoErr;
   sdk::Err error = static_cast<sdk::Err>(platform::LastError());
   if (error == sdk::kNoErr) error = sdk::kCantErr;  // a failed start is never a success
-  return AlertFailure(commandLine, error);
+  return AlertFailure(commandLine.c_str(), error);
 }
 
 }  // namespace
