@@ -1,6 +1,5 @@
 #include "sdk/ai_types.h"
 
-#include <cstring>
 #include <utility>
 
 namespace ai {
@@ -43,19 +42,6 @@ class HostBlock {
  private:
   void* block_ = nullptr;
 };
-
-// The text of `ref` in `encoding`, through a host memory block: `use` gets
-// it, zero-terminated, while the block is held.
-template <typename Use>
-auto WithPlatformText(sdk::UnicodeStringRef ref, std::int32_t encoding, Use use) {
-  std::int32_t length = 0;
-  Check(Strings().GetLength(ref, encoding, &length));
-  if (length < 0) throw Error(sdk::kCantErr);
-  HostBlock buffer(static_cast<std::size_t>(length) + 1);
-  Check(Strings().GetText(ref, encoding, buffer.data(), length + 1));
-  buffer.data()[length] = '\0';
-  return use(static_cast<const char*>(buffer.data()));
-}
 
 }  // namespace
 
@@ -106,19 +92,13 @@ void UnicodeString::Release() noexcept {
 
 std::string UnicodeString::as_Platform(std::int32_t encoding) const {
   if (ref_ == nullptr) return std::string();
-  return WithPlatformText(ref_, encoding, [](const char* text) { return std::string(text); });
-}
-
-std::size_t UnicodeString::as_Platform(char* out, std::size_t size, std::int32_t encoding) const {
-  if (ref_ == nullptr) {
-    if (size > 0) out[0] = '\0';
-    return 0;
-  }
-  return WithPlatformText(ref_, encoding, [&](const char* text) {
-    std::size_t length = std::strlen(text);
-    if (length < size) std::memcpy(out, text, length + 1);
-    return length;
-  });
+  std::int32_t length = 0;
+  Check(Strings().GetLength(ref_, encoding, &length));
+  if (length < 0) throw Error(sdk::kCantErr);
+  HostBlock buffer(static_cast<std::size_t>(length) + 1);
+  Check(Strings().GetText(ref_, encoding, buffer.data(), length + 1));
+  buffer.data()[length] = '\0';
+  return std::string(buffer.data());
 }
 
 FilePath::FilePath(const UnicodeString& text, std::int32_t flag) {

@@ -55,10 +55,6 @@ class UnicodeString {
   // The text in `encoding`, through a host memory block; a refused block is
   // ai::Error('!MEM'), any other host failure ai::Error(code).
   std::string as_Platform(std::int32_t encoding = sdk::kPlatformEncoding) const;
-  // The same text, with the same host requests, into `out` of `size` bytes
-  // when it fits with its terminator; `out` is left alone when it does not.
-  // Answers the text's length either way.
-  std::size_t as_Platform(char* out, std::size_t size, std::int32_t encoding = sdk::kPlatformEncoding) const;
 
  private:
   void Release() noexcept;

@@ -82,20 +82,11 @@ sdk::Err SettingsFilePath(char (&fileName)[kSettingsPathSize], std::string* whol
     ai::FilePath folder = ai::FilePath::Adopt(err == sdk::kNoErr ? made : nullptr);
     ThrowIfError(err);
     ThrowIfFalse(!folder.empty(), sdk::kCantErr);
-    // The folder's room in the buffer, its terminator's byte included.
-    const std::size_t room = sizeof fileName - std::strlen(kFileName);
-    std::size_t length = 0;
-    if (wholeName == nullptr) {
-      length = folder.GetFullPath(0).as_Platform(fileName, room, sdk::kPlatformEncoding);
-    } else {
-      // The whole name is shown even when it is too long to use.
-      std::string text = folder.GetFullPath(0).as_Platform(sdk::kPlatformEncoding);
-      *wholeName = text + kFileName;
-      length = text.size();
-      if (length < room) std::memcpy(fileName, text.c_str(), length + 1);
-    }
-    ThrowIfFalse(length < room, sdk::kCantErr);
-    std::strcpy(fileName + length, kFileName);
+    std::string text = folder.GetFullPath(0).as_Platform(sdk::kPlatformEncoding);
+    if (wholeName != nullptr) *wholeName = text + kFileName;
+    ThrowIfFalse(text.size() + std::strlen(kFileName) < sizeof fileName, sdk::kCantErr);
+    std::memcpy(fileName, text.data(), text.size());
+    std::strcat(fileName, kFileName);
   });
   if (result != sdk::kNoErr) std::memset(fileName, 0, sizeof fileName);
   return result;
