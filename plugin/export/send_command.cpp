@@ -91,6 +91,9 @@ sdk::Err CheckHandOver(const char* appFolder, const HandOver& handOver) {
   return sdk::kNoErr;
 }
 
+// The bytes IsEmfExtension can read: "emf" and its terminator.
+constexpr std::size_t kEmfExtensionRead = 4;
+
 bool IsEmfExtension(const char* text) {
   return (text[0] == 'e' || text[0] == 'E') && (text[1] == 'm' || text[1] == 'M') &&
          (text[2] == 'f' || text[2] == 'F') && text[3] == '\0';
@@ -106,8 +109,10 @@ sdk::Err FindEmfFormat(const sdk::FileFormatSuite& formats, char (&name)[kPathSi
   for (std::int32_t index = 0; index < count; ++index) {
     sdk::FileFormatHandle format = nullptr;
     if (formats.GetNthFileFormat(index, &format) != sdk::kNoErr) continue;
+    // Only what the check reads needs a known value should the host write
+    // less than it: the rest of the buffer is never looked at.
     char extension[sdk::kExtensionBufferSize];
-    std::memset(extension, 0, sizeof extension);
+    std::memset(extension, 0, kEmfExtensionRead);
     if (formats.GetFileFormatExtension(format, extension) != sdk::kNoErr) continue;
     extension[sizeof extension - 1] = '\0';
     if (!IsEmfExtension(extension)) continue;
@@ -154,16 +159,17 @@ sdk::Err ExportTo(const char* targetPath, const char* formatName) {
   });
 }
 
-// Starts the application on the hand-over file; nothing of it is kept.
-sdk::Err StartApplication(const std::string& command) {
-  char commandLine[kCommandLineSize];
-  std::strcpy(commandLine, command.c_str());
+// Starts the application on the hand-over file; nothing of it is kept. The
+// line has been checked to fit the buffer.
+sdk::Err StartApplication(const std::string& commandLine) {
+  // The system may write into the line it is given: it gets a copy, and the
+  // failure shows the line as it was.
   char startLine[kCommandLineSize];
-  std::strcpy(startLine, commandLine);  // the system may write into the line it is given
+  std::memcpy(startLine, commandLine.c_str(), commandLine.size() + 1);
   if (platform::StartProcess(startLine)) return sdk::kNoErr;
   sdk::Err error = static_cast<sdk::Err>(platform::LastError());
   if (error == sdk::kNoErr) error = sdk::kCantErr;  // a failed start is never a success
-  return AlertFailure(commandLine, error);
+  return AlertFailure(commandLine.c_str(), error);
 }
 
 }  // namespace

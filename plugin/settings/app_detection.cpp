@@ -10,15 +10,18 @@
 namespace fenwarp {
 
 bool ReadAppFolder(const TargetApp& app, char (&folder)[kSettingsPathSize]) {
-  std::memset(folder, 0, sizeof folder);
   platform::UserRegistryKey key(app.registryKey);
   if (key.status() != 0 || !key.is_open()) return false;
   std::uint32_t size = sizeof folder;
   std::int32_t status =
       platform::QueryValue(key.get(), kAppPathValue, reinterpret_cast<unsigned char*>(folder), &size);
   if (status != 0 || size > sizeof folder) return false;
-  // A value that fills every byte without a terminator does not fit either.
-  if (std::memchr(folder, '\0', sizeof folder) == nullptr) return false;
+  // A value stored without its terminator ends where its bytes end; one that
+  // fills every byte without a terminator does not fit.
+  if (size < sizeof folder)
+    folder[size] = '\0';
+  else if (std::memchr(folder, '\0', size) == nullptr)
+    return false;
   return folder[0] != '\0';
 }
 

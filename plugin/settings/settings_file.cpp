@@ -1,4 +1,5 @@
 // The settings file: where it is, reading it at start-up, writing it.
+#include <charconv>
 #include <cstring>
 #include <string>
 
@@ -57,7 +58,9 @@ bool WriteNumber(const char* key, std::int32_t value, const char* fileName) {
   // Values the dialog can set fit in 4 characters. A larger one can only come
   // from a hand-edited file; it is written whole rather than cut to 4, so that
   // a save never turns one number into another.
-  return platform::WriteProfileString(kSection, key, std::to_string(value).c_str(), fileName);
+  char text[12];  // "-2147483648" and its terminator
+  *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
+  return platform::WriteProfileString(kSection, key, text, fileName);
 }
 
 void MakeReadWrite(const char* fileName) {

@@ -78,11 +78,18 @@ constexpr SuiteImport suiteImports[kSuiteImportCount] = {
     Row<sADMList>(),      Row<sADMEntry>(),
 };
 
+// Acquisition and release go through every row's slot unchecked.
+constexpr bool EveryRowHasSlot() {
+  for (const SuiteImport& row : suiteImports)
+    if (row.slot == nullptr) return false;
+  return true;
+}
+static_assert(EveryRowHasSlot(), "every suite row names the pointer it fills");
+
 sdk::Err AcquireHostSuites(sdk::SPBasicSuite* basic) noexcept {
   sdk::Err result = sdk::kNoErr;
   if (suiteNesting == 0) {
     for (const SuiteImport& row : suiteImports) {
-      if (row.slot == nullptr) continue;
       result = basic->AcquireSuite(row.suiteName, row.suiteVersion, row.Slot());
       if (result != sdk::kNoErr) {
         if (AllHeld(sADMBasic)) AlertRefusedSuite(row, result);
@@ -99,7 +106,6 @@ sdk::Err ReleaseHostSuites(sdk::SPBasicSuite* basic) noexcept {
   sdk::Err result = sdk::kNoErr;
   if (suiteNesting == 1) {
     for (const SuiteImport& row : suiteImports) {
-      if (row.slot == nullptr) continue;
       result = basic->ReleaseSuite(row.suiteName, row.suiteVersion);
       if (result != sdk::kNoErr) break;
       *row.Slot() = nullptr;

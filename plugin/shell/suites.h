@@ -62,9 +62,10 @@ bool AllHeld(const Suites*... suites) noexcept {
 struct SuiteImport {
   const char* suiteName;
   std::int32_t suiteVersion;
-  // The address of the module-level pointer the acquired suite goes into; a
-  // row without one is skipped. Held as `void*`, the one pointer type an
-  // address converts to inside constant data; Slot() gives it its use type.
+  // The address of the module-level pointer the acquired suite goes into;
+  // never null (checked where the table is made). Held as `void*`, the one
+  // pointer type an address converts to inside constant data; Slot() gives
+  // it its use type.
   void* slot;
   const void** Slot() const { return static_cast<const void**>(slot); }
 };

@@ -1,5 +1,6 @@
 // Saving the settings and naming their file, in process against the host's
 // settings folder.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,6 +48,38 @@ TEST_F(SettingsSaveTest, NameIsTheHostFolderAndTheFileName) {
   EXPECT_EQ(find[0]->args["kind"], 7);
   EXPECT_EQ(find[0]->args["create"], 0);
   EXPECT_EQ(host.ledger().CountAll() - host.ledger().Count(host::ObjectKind::Suite), 0u) << host.ledger().Summary();
+}
+
+// The name with its terminator fills at most the 256-byte buffer: one more
+// character is refused rather than cut, and the dialog still gets it whole.
+TEST_F(SettingsSaveTest, ANameOfAtMost255CharactersIsUsedAndALongerOneRefused) {
+  const std::string base = host.Get<host::Folders>().settingsFolder();
+  ASSERT_LT(base.size(), 200u);
+  for (std::size_t nameLength : {std::size_t{255}, std::size_t{256}}) {
+    for (bool wantWhole : {false, true}) {
+      SCOPED_TRACE(std::to_string(nameLength) + (wantWhole ? " with the whole name" : ""));
+      std::string folder = base + std::string(nameLength - 20 - base.size(), 'd');
+      host.Get<host::Folders>().SetSettingsFolder(folder);
+      const std::string expected = folder + "\\FenwarpSettings.ini";
+      ASSERT_EQ(expected.size(), nameLength);
+      char name[fenwarp::kSettingsPathSize];
+      std::memset(name, 'x', sizeof name);
+      std::string whole = "not set";
+      sdk::Err err = wantWhole ? fenwarp::SettingsFilePath(name, &whole) : fenwarp::SettingsFilePath(name);
+      if (nameLength < sizeof name) {
+        EXPECT_EQ(err, 0);
+        EXPECT_EQ(std::string(name), expected);
+      } else {
+        EXPECT_EQ(err, sdk::kCantErr);
+        EXPECT_EQ(name[0], '\0');
+      }
+      if (wantWhole) {
+        EXPECT_EQ(whole, expected);
+      }
+      EXPECT_EQ(host.ledger().CountAll() - host.ledger().Count(host::ObjectKind::Suite), 0u)
+          << host.ledger().Summary();
+    }
+  }
 }
 
 TEST_F(SettingsSaveTest, AFolderTheHostCannotGiveIsItsCodeWithNothingLeft) {
