@@ -13,6 +13,7 @@
 
 #include "host/sweep_run.h"
 #include "host/win32/registry_tree.h"
+#include "host/win32/start_retry.h"
 
 namespace host {
 namespace {
@@ -119,8 +120,6 @@ std::vector<wchar_t> Environment(const std::vector<std::pair<std::wstring, std::
 
 }  // namespace
 
-constexpr int kStartAttempts = 5;
-
 RunOutcome PlayInOwnProcess(const std::string& name, const SweepRun& run, const FaultArm& arm) {
   RunOutcome outcome;
   if (TheOrder() != nullptr) {
@@ -158,18 +157,11 @@ RunOutcome PlayInOwnProcess(const std::string& name, const SweepRun& run, const 
   std::vector<wchar_t> mutableLine(line.begin(), line.end());
   mutableLine.push_back(L'\0');
   std::fflush(nullptr);
-  // Wine now and again refuses to start a process with an internal error
-  // when the machine is loaded; the run itself has not begun then, so it is
-  // started again rather than reported as the run's finding.
-  BOOL started = FALSE;
-  DWORD startError = 0;
-  for (int attempt = 0; attempt < kStartAttempts && !started; ++attempt) {
-    if (attempt > 0) Sleep(100 * attempt);
-    started = CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                             environment.data(), nullptr, &startup, &process);
-    startError = started ? 0 : GetLastError();
-    if (startError != ERROR_INTERNAL_ERROR) break;
-  }
+  BOOL started = StartRetryingInternalError([&] {
+    return CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                          environment.data(), nullptr, &startup, &process);
+  });
+  DWORD startError = started ? 0 : GetLastError();
   if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
   if (!started) {
     outcome.problems.push_back("the sweep could not start a child for the run (system error " +

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "host/win32/start_retry.h"
 #include "tests/differential/probe.h"
 
 // No wildcard expansion: the runtime's splitting alone.
@@ -30,7 +31,8 @@ std::vector<std::vector<std::string>> SplitLines(const std::vector<std::string>&
       STARTUPINFOA si{};
       si.cb = sizeof si;
       PROCESS_INFORMATION pi{};
-      if (!CreateProcessA(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+      if (!host::StartRetryingInternalError(
+              [&] { return CreateProcessA(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi); })) {
         out[i] = {"<cannot start: " + std::to_string(GetLastError()) + ">"};
         continue;
       }
