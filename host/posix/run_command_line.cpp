@@ -19,10 +19,6 @@ int RunCommandLine(const std::string& commandLine, std::string* error, int timeo
   std::string ignored;
   if (!error) error = &ignored;
   std::vector<std::string> args = SplitCommandLine(commandLine);
-  if (args.empty()) {  // CreateProcess refuses a line that names no program
-    *error = "cannot start an empty command line";
-    return -1;
-  }
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
