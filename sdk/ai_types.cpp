@@ -1,5 +1,6 @@
 #include "sdk/ai_types.h"
 
+#include <cstring>
 #include <utility>
 
 namespace ai {
@@ -90,15 +91,35 @@ void UnicodeString::Release() noexcept {
   ref_ = nullptr;
 }
 
-std::string UnicodeString::as_Platform(std::int32_t encoding) const {
-  if (ref_ == nullptr) return std::string();
+// Hands `use` the text in `encoding` and its length, in a host block that is
+// given back when `use` returns or throws.
+template <typename Use>
+void WithPlatformText(sdk::UnicodeStringRef ref, std::int32_t encoding, Use&& use) {
   std::int32_t length = 0;
-  Check(Strings().GetLength(ref_, encoding, &length));
+  Check(Strings().GetLength(ref, encoding, &length));
   if (length < 0) throw Error(sdk::kCantErr);
   HostBlock buffer(static_cast<std::size_t>(length) + 1);
-  Check(Strings().GetText(ref_, encoding, buffer.data(), length + 1));
+  Check(Strings().GetText(ref, encoding, buffer.data(), length + 1));
   buffer.data()[length] = '\0';
-  return std::string(buffer.data());
+  use(static_cast<const char*>(buffer.data()), std::strlen(buffer.data()));
+}
+
+std::string UnicodeString::as_Platform(std::int32_t encoding) const {
+  std::string text;
+  if (ref_ != nullptr)
+    WithPlatformText(ref_, encoding, [&](const char* platform, std::size_t length) { text.assign(platform, length); });
+  return text;
+}
+
+std::size_t UnicodeString::CopyPlatform(char* out, std::size_t size, std::int32_t encoding) const {
+  if (size > 0) out[0] = '\0';
+  std::size_t whole = 0;
+  if (ref_ == nullptr) return whole;
+  WithPlatformText(ref_, encoding, [&](const char* platform, std::size_t length) {
+    whole = length;
+    if (length < size) std::memcpy(out, platform, length + 1);
+  });
+  return whole;
 }
 
 FilePath::FilePath(const UnicodeString& text, std::int32_t flag) {

@@ -55,6 +55,10 @@ class UnicodeString {
   // The text in `encoding`, through a host memory block; a refused block is
   // ai::Error('!MEM'), any other host failure ai::Error(code).
   std::string as_Platform(std::int32_t encoding = sdk::kPlatformEncoding) const;
+  // The same text copied into `out` when it fits `size` bytes with its
+  // terminator, else `out` holds ""; answers the text's length either way.
+  // Needs no memory of the module's own. Failures as for as_Platform.
+  std::size_t CopyPlatform(char* out, std::size_t size, std::int32_t encoding = sdk::kPlatformEncoding) const;
 
  private:
   void Release() noexcept;

@@ -21,58 +21,59 @@ class ActionParamBlock {
   sdk::ActionParamBlockRef GetRef() const noexcept { return ref_; }
 
   // Setters throw ai::Error: 'CANT' without the suite, else the host's code.
+  // Each sets the one key written in it.
   // New document.
-  void PutTitle(const ai::UnicodeString& title);  // 'name'
-  void PutColor(std::int32_t color);              // 'colr'
-  void PutWidth(float width);                     // 'wdth'
-  void PutHeight(float height);                   // 'heit'
-  void PutRuler(std::int32_t ruler);              // 'rulr'
+  void PutTitle(const ai::UnicodeString& title) { PutUnicode(sdk::FourCC("name"), title); }
+  void PutColor(std::int32_t color) { PutInteger(sdk::FourCC("colr"), color); }
+  void PutWidth(float width) { PutReal(sdk::FourCC("wdth"), width); }
+  void PutHeight(float height) { PutReal(sdk::FourCC("heit"), height); }
+  void PutRuler(std::int32_t ruler) { PutInteger(sdk::FourCC("rulr"), ruler); }
   // Kind 1: 150, kind 2: 300, any other: 72.
-  void PutRaster(std::int32_t kind);              // 'rast'
+  void PutRaster(std::int32_t kind) { PutInteger(sdk::FourCC("rast"), RasterValue(kind)); }
   // Kind 1: 64, kind 2: 256, any other: 32.
-  void PutPxpr(std::int32_t kind);                // 'pxpr'
+  void PutPxpr(std::int32_t kind) { PutInteger(sdk::FourCC("pxpr"), PxprValue(kind)); }
 
   // Export.
-  void PutExportPath(const ai::FilePath& path);   // 'name', the full path text
-  void PutFormatName(const char* name);           // 'frmt'
-  void PutExtension(const char* extension);       // 'extn'
-  void PutZeroParm();                             // 'parm', four zero bytes
+  void PutExportPath(const ai::FilePath& path) { PutPath(sdk::FourCC("name"), path); }  // the full path text
+  void PutFormatName(const char* name) { PutString(sdk::FourCC("frmt"), name); }
+  void PutExtension(const char* extension) { PutString(sdk::FourCC("extn"), extension); }
+  void PutZeroParm();  // 'parm', four zero bytes
 
   // Open, save as, close, place.
-  void PutFilePath(const ai::FilePath& path);     // 'name', the full path text
-  void PutColorModel(std::int32_t model);         // 'colr'
-  void PutSettingsFile(const ai::FilePath& path); // 'setf', the full path text
-  void PutGetParams(bool value);                  // 'gprm'
+  void PutFilePath(const ai::FilePath& path) { PutPath(sdk::FourCC("name"), path); }  // the full path text
+  void PutColorModel(std::int32_t model) { PutInteger(sdk::FourCC("colr"), model); }
+  void PutSettingsFile(const ai::FilePath& path) { PutPath(sdk::FourCC("setf"), path); }  // the full path text
+  void PutGetParams(bool value) { PutBoolean(sdk::FourCC("gprm"), value); }
   // Native writer.
-  void PutCreator(std::int32_t value);            // 'crtr'
-  void PutPdfCompatible(bool value);              // 'pdf '
-  void PutIncludeFiles(std::int32_t value);       // 'incl'
-  void PutEmbedFonts(std::int32_t value);         // 'embd'
-  void PutSubsetRatio(std::int32_t value);        // 'rato'
-  void PutSubsetFonts(bool value);                // 'sbst'
+  void PutCreator(std::int32_t value) { PutInteger(sdk::FourCC("crtr"), value); }
+  void PutPdfCompatible(bool value) { PutBoolean(sdk::FourCC("pdf "), value); }
+  void PutIncludeFiles(std::int32_t value) { PutInteger(sdk::FourCC("incl"), value); }
+  void PutEmbedFonts(std::int32_t value) { PutInteger(sdk::FourCC("embd"), value); }
+  void PutSubsetRatio(std::int32_t value) { PutInteger(sdk::FourCC("rato"), value); }
+  void PutSubsetFonts(bool value) { PutBoolean(sdk::FourCC("sbst"), value); }
   // EPS writer.
-  void PutIncludeThumbnail(bool value);           // 'ithm'
-  void PutCmykPostScript(bool value);             // 'cgpt'
-  void PutCmykPreview(bool value);                // 'cmyk'
-  void PutIncludePlaced(bool value);              // 'iplc'
+  void PutIncludeThumbnail(bool value) { PutBoolean(sdk::FourCC("ithm"), value); }
+  void PutCmykPostScript(bool value) { PutBoolean(sdk::FourCC("cgpt"), value); }
+  void PutCmykPreview(bool value) { PutBoolean(sdk::FourCC("cmyk"), value); }
+  void PutIncludePlaced(bool value) { PutBoolean(sdk::FourCC("iplc"), value); }
   // PDF writer. 20 to 23 are stored as given, anything else as 19.
-  void PutCompatibility(std::int32_t level);      // 'comp'
-  void PutReduceTransparency(bool value);         // 'rdtr'
-  void PutThumbnails(bool value);                 // 'thum'
-  void PutViewPdf(bool value);                    // 'vpdf'
-  void PutFastWebView(bool value);                // 'fwev'
+  void PutCompatibility(std::int32_t level) { PutInteger(sdk::FourCC("comp"), CompatibilityValue(level)); }
+  void PutReduceTransparency(bool value) { PutBoolean(sdk::FourCC("rdtr"), value); }
+  void PutThumbnails(bool value) { PutBoolean(sdk::FourCC("thum"), value); }
+  void PutViewPdf(bool value) { PutBoolean(sdk::FourCC("vpdf"), value); }
+  void PutFastWebView(bool value) { PutBoolean(sdk::FourCC("fwev"), value); }
   // SVG writer.
-  void PutFontSubsetting(std::int32_t value);     // 'FSbs'
-  void PutImageLocation(std::int32_t value);      // 'RLoc'
-  void PutDtd(std::int32_t value);                // 'DTDt'
-  void PutFontFormat(std::int32_t value);         // 'fFmt'
+  void PutFontSubsetting(std::int32_t value) { PutInteger(sdk::FourCC("FSbs"), value); }
+  void PutImageLocation(std::int32_t value) { PutInteger(sdk::FourCC("RLoc"), value); }
+  void PutDtd(std::int32_t value) { PutInteger(sdk::FourCC("DTDt"), value); }
+  void PutFontFormat(std::int32_t value) { PutInteger(sdk::FourCC("fFmt"), value); }
   // Close.
-  void PutSave(bool value);                       // 'save'
-  void PutAll(bool value);                        // 'all.'
+  void PutSave(bool value) { PutBoolean(sdk::FourCC("save"), value); }
+  void PutAll(bool value) { PutBoolean(sdk::FourCC("all."), value); }
   // Place.
-  void PutLink(bool value);                       // 'link'
-  void PutReplace(bool value);                    // 'rplc'
-  void PutTemplate(bool value);                   // 'tmpl'
+  void PutLink(bool value) { PutBoolean(sdk::FourCC("link"), value); }
+  void PutReplace(bool value) { PutBoolean(sdk::FourCC("rplc"), value); }
+  void PutTemplate(bool value) { PutBoolean(sdk::FourCC("tmpl"), value); }
 
   // The stored values of the mapped setters.
   static std::int32_t RasterValue(std::int32_t kind) noexcept;

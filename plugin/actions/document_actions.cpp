@@ -14,40 +14,10 @@ constexpr const char* kNativeWriter = "Adobe Illustrator Any Format Writer";
 }  // namespace
 
 sdk::Err DocumentActions::Play(const char* actionId, std::int32_t dialogMode, sdk::ActionParamBlockRef block) {
-  return Guarded([&] {
-    sdk::Err result = Held(sActionManager).PlayActionEvent(actionId, dialogMode, block);
-    ThrowIfError(result);
-    return result;
-  });
+  if (sActionManager == nullptr) return sdk::kCantErr;
+  return sActionManager->PlayActionEvent(actionId, dialogMode, block);
 }
 
-sdk::Err DocumentActions::PlayNewDocument(std::int32_t mode, sdk::ActionParamBlockRef block) {
-  return Play("adobe_newDocument", mode, block);
-}
-sdk::Err DocumentActions::PlayOpenDocument(std::int32_t mode, sdk::ActionParamBlockRef block) {
-  return Play("adobe_openDocument", mode, block);
-}
-sdk::Err DocumentActions::PlaySaveDocument(std::int32_t mode, sdk::ActionParamBlockRef block) {
-  return Play("adobe_saveDocument", mode, block);
-}
-sdk::Err DocumentActions::PlaySaveDocumentAs(std::int32_t mode, sdk::ActionParamBlockRef block) {
-  return Play("adobe_saveDocumentAs", mode, block);
-}
-sdk::Err DocumentActions::PlayCloseDocument(std::int32_t mode, sdk::ActionParamBlockRef block) {
-  return Play("adobe_closeDocument", mode, block);
-}
-sdk::Err DocumentActions::PlayPlaceDocument(std::int32_t mode, sdk::ActionParamBlockRef block) {
-  return Play("adobe_placeDocument", mode, block);
-}
-sdk::Err DocumentActions::PlayExportDocument(std::int32_t mode, sdk::ActionParamBlockRef block) {
-  return Play("adobe_exportDocument", mode, block);
-}
-sdk::Err DocumentActions::PlayCopy(std::int32_t mode, sdk::ActionParamBlockRef block) {
-  return Play("adobe_copy", mode, block);
-}
-sdk::Err DocumentActions::PlayPaste(std::int32_t mode, sdk::ActionParamBlockRef block) {
-  return Play("adobe_paste", mode, block);
-}
 
 sdk::Err DocumentActions::CreateDocument() {
   return Guarded([&] {

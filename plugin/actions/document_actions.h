@@ -15,15 +15,33 @@ namespace fenwarp {
 class DocumentActions {
  public:
   // One action ID each; `block` may be null.
-  sdk::Err PlayNewDocument(std::int32_t dialogMode, sdk::ActionParamBlockRef block);
-  sdk::Err PlayOpenDocument(std::int32_t dialogMode, sdk::ActionParamBlockRef block);
-  sdk::Err PlaySaveDocument(std::int32_t dialogMode, sdk::ActionParamBlockRef block);
-  sdk::Err PlaySaveDocumentAs(std::int32_t dialogMode, sdk::ActionParamBlockRef block);
-  sdk::Err PlayCloseDocument(std::int32_t dialogMode, sdk::ActionParamBlockRef block);
-  sdk::Err PlayPlaceDocument(std::int32_t dialogMode, sdk::ActionParamBlockRef block);
-  sdk::Err PlayExportDocument(std::int32_t dialogMode, sdk::ActionParamBlockRef block);
-  sdk::Err PlayCopy(std::int32_t dialogMode, sdk::ActionParamBlockRef block);
-  sdk::Err PlayPaste(std::int32_t dialogMode, sdk::ActionParamBlockRef block);
+  sdk::Err PlayNewDocument(std::int32_t dialogMode, sdk::ActionParamBlockRef block) {
+    return Play("adobe_newDocument", dialogMode, block);
+  }
+  sdk::Err PlayOpenDocument(std::int32_t dialogMode, sdk::ActionParamBlockRef block) {
+    return Play("adobe_openDocument", dialogMode, block);
+  }
+  sdk::Err PlaySaveDocument(std::int32_t dialogMode, sdk::ActionParamBlockRef block) {
+    return Play("adobe_saveDocument", dialogMode, block);
+  }
+  sdk::Err PlaySaveDocumentAs(std::int32_t dialogMode, sdk::ActionParamBlockRef block) {
+    return Play("adobe_saveDocumentAs", dialogMode, block);
+  }
+  sdk::Err PlayCloseDocument(std::int32_t dialogMode, sdk::ActionParamBlockRef block) {
+    return Play("adobe_closeDocument", dialogMode, block);
+  }
+  sdk::Err PlayPlaceDocument(std::int32_t dialogMode, sdk::ActionParamBlockRef block) {
+    return Play("adobe_placeDocument", dialogMode, block);
+  }
+  sdk::Err PlayExportDocument(std::int32_t dialogMode, sdk::ActionParamBlockRef block) {
+    return Play("adobe_exportDocument", dialogMode, block);
+  }
+  sdk::Err PlayCopy(std::int32_t dialogMode, sdk::ActionParamBlockRef block) {
+    return Play("adobe_copy", dialogMode, block);
+  }
+  sdk::Err PlayPaste(std::int32_t dialogMode, sdk::ActionParamBlockRef block) {
+    return Play("adobe_paste", dialogMode, block);
+  }
 
   // A new letter-sized document "MyDocument"; the host lists it first.
   sdk::Err CreateDocument();
@@ -44,8 +62,7 @@ class DocumentActions {
 
   // Document list. A handle the host answers as null is 'CANT'.
   sdk::Err DocListNew(const ai::UnicodeString& name, sdk::DocumentHandle* document);
-  sdk::Err DocListNewSized(const ai::UnicodeString& name, float width, float height,
-                           sdk::DocumentHandle* document);
+  sdk::Err DocListNewSized(const ai::UnicodeString& name, float width, float height, sdk::DocumentHandle* document);
   sdk::Err DocListOpen(const ai::UnicodeString& path, sdk::DocumentHandle* document);
   // A null handle is 'CANT' and the host is not asked.
   sdk::Err DocListActivate(sdk::DocumentHandle document);

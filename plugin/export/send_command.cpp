@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "plugin/export/bounded_text.h"
 #include "plugin/export/document_export.h"
 #include "plugin/export/selection.h"
 #include "plugin/platform/platform.h"
@@ -44,21 +45,17 @@ sdk::Err AlertFailure(const char* commandLine, sdk::Err code) {
 // What the application is handed: the file the export writes, and the line
 // that starts the application on it with the switches the settings ask for.
 struct HandOver {
-  std::string targetPath;
-  std::string commandLine;
+  BoundedText<kPathSize> targetPath;
+  BoundedText<kCommandLineSize> commandLine;
 };
 
-HandOver MakeHandOver(const char* appFolder, const TargetApp& app, const PluginGlobals& settings) {
-  HandOver handOver;
-  handOver.targetPath = std::string(appFolder) + kImagesFile;
-  // Built in place: the line is made once per send, with one allocation.
-  handOver.commandLine.reserve(kCommandLineSize);
-  handOver.commandLine.append("\"").append(appFolder).append(app.executable).append("\" \"")
-      .append(handOver.targetPath).append("\"");
-  if (settings.optimiseCurves) handOver.commandLine += " -opt";
-  if (settings.exportType == 1) handOver.commandLine += " -direct";
-  if (settings.exportType == 2) handOver.commandLine += " -wizard";
-  return handOver;
+void MakeHandOver(const char* appFolder, const TargetApp& app, const PluginGlobals& settings, HandOver* handOver) {
+  handOver->targetPath.Append(appFolder).Append(kImagesFile);
+  BoundedText<kCommandLineSize>& line = handOver->commandLine;
+  line.Append("\"").Append(appFolder).Append(app.executable).Append("\" \"").Append(handOver->targetPath).Append("\"");
+  if (settings.optimiseCurves) line.Append(" -opt");
+  if (settings.exportType == 1) line.Append(" -direct");
+  if (settings.exportType == 2) line.Append(" -wizard");
 }
 
 // The longest folder whose hand-over path and command line both fit: the
@@ -80,9 +77,9 @@ sdk::Err CheckHandOver(const char* appFolder, const HandOver& handOver) {
   }
   // A path or line that would not fit its buffer is refused rather than cut,
   // since a cut path names another file.
-  if (handOver.targetPath.size() >= kPathSize || handOver.commandLine.size() >= kCommandLineSize) {
+  if (!handOver.targetPath.fits() || !handOver.commandLine.fits()) {
     std::size_t length = std::strlen(appFolder);
-    std::size_t longest = LongestFolder(length, handOver.targetPath.size(), handOver.commandLine.size());
+    std::size_t longest = LongestFolder(length, handOver.targetPath.length(), handOver.commandLine.length());
     Alert(("The embroidery application's folder path is too long for the hand-over file: " + std::to_string(length) +
            " characters, at most " + std::to_string(longest) + " allowed!")
               .c_str());
@@ -161,11 +158,11 @@ sdk::Err ExportTo(const char* targetPath, const char* formatName) {
 
 // Starts the application on the hand-over file; nothing of it is kept. The
 // line has been checked to fit the buffer.
-sdk::Err StartApplication(const std::string& commandLine) {
+sdk::Err StartApplication(const BoundedText<kCommandLineSize>& commandLine) {
   // The system may write into the line it is given: it gets a copy, and the
   // failure shows the line as it was.
   char startLine[kCommandLineSize];
-  std::memcpy(startLine, commandLine.c_str(), commandLine.size() + 1);
+  std::memcpy(startLine, commandLine.c_str(), commandLine.length() + 1);
   if (platform::StartProcess(startLine)) return sdk::kNoErr;
   sdk::Err error = static_cast<sdk::Err>(platform::LastError());
   if (error == sdk::kNoErr) error = sdk::kCantErr;  // a failed start is never a success
@@ -184,14 +181,15 @@ sdk::Err SendToEmbApplication(sdk::MenuMessage* message) {
     return sdk::kParmErr;
   }
 
-  const HandOver handOver = MakeHandOver(appFolder, *app, *gGlobals);
+  HandOver handOver;
+  MakeHandOver(appFolder, *app, *gGlobals, &handOver);
   if (sdk::Err refused = CheckHandOver(appFolder, handOver)) return refused;
   const char* targetPath = handOver.targetPath.c_str();
   if (platform::FileExists(targetPath) && !platform::FileIsReadWrite(targetPath))
     platform::ClearReadOnly(targetPath);
 
   char emfFormatName[kPathSize];
-  std::memset(emfFormatName, 0, sizeof emfFormatName);
+  emfFormatName[0] = '\0';
   bool found = false;
   if (sdk::Err err = FindEmfWriter(message->d.basicSuite, emfFormatName, &found)) return AlertFailure("", err);
   // No writer for "emf" is a failure, not a silent success.

@@ -73,7 +73,7 @@ const char* const kSettingsFileName = kFileName + 1;
 
 sdk::Err SettingsFilePath(char (&fileName)[kSettingsPathSize], std::string* wholeName) {
   if (wholeName != nullptr) wholeName->clear();
-  std::memset(fileName, 0, sizeof fileName);
+  fileName[0] = '\0';
   sdk::Err result = Guarded([&] {
     const sdk::FoldersSuite& folders = Held(sFolders);
     ThrowIfFalse(folders.FindFolder != nullptr, sdk::kCantErr);
@@ -82,11 +82,16 @@ sdk::Err SettingsFilePath(char (&fileName)[kSettingsPathSize], std::string* whol
     ai::FilePath folder = ai::FilePath::Adopt(err == sdk::kNoErr ? made : nullptr);
     ThrowIfError(err);
     ThrowIfFalse(!folder.empty(), sdk::kCantErr);
-    std::string text = folder.GetFullPath(0).as_Platform(sdk::kPlatformEncoding);
-    if (wholeName != nullptr) *wholeName = text + kFileName;
-    ThrowIfFalse(text.size() + std::strlen(kFileName) < sizeof fileName, sdk::kCantErr);
-    std::memcpy(fileName, text.data(), text.size());
-    std::strcat(fileName, kFileName);
+    const ai::UnicodeString text = folder.GetFullPath(0);
+    const std::size_t nameLength = std::strlen(kFileName);
+    const std::size_t length = text.CopyPlatform(fileName, sizeof fileName - nameLength, sdk::kPlatformEncoding);
+    if (length + nameLength >= sizeof fileName) {
+      // Only a name that cannot be used is read a second time, whole.
+      if (wholeName != nullptr) *wholeName = text.as_Platform(sdk::kPlatformEncoding) + kFileName;
+      throw ai::Error(sdk::kCantErr);
+    }
+    std::memcpy(fileName + length, kFileName, nameLength + 1);
+    if (wholeName != nullptr) *wholeName = fileName;
   });
   if (result != sdk::kNoErr) std::memset(fileName, 0, sizeof fileName);
   return result;

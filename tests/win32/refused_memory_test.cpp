@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include "host/adm/dialog_manager.h"
+#include "host/folders.h"
 #include "host/host.h"
+#include "host/menus.h"
 #include "host/player.h"
 #include "sdk/codes.h"
 
@@ -73,27 +75,41 @@ class MallocOfModule {
   ULONG_PTR* slot_;
 };
 
-// Start-up makes the settings file's path as a std::string: with no memory
-// the string's allocation throws std::bad_alloc, which passes the module's
-// host-error handlers and the owner of the host's path object, which gives
-// the path back, and becomes '!MEM' at the entry point. The user is told.
-TEST(RefusedMemory, AStartUpWithoutMemoryAnswersMemAndGivesEverythingBack) {
+// An Apply whose settings file name is too long reads the whole name once
+// more to show it, as a std::string. With no memory that string's allocation
+// throws std::bad_alloc while the host's conversion block, the folder's text
+// and the folder's path are held: it passes the module's host-error handlers
+// and the owners of all three, which give them back, and becomes '!MEM' at
+// the entry point. The user is told.
+TEST(RefusedMemory, AnApplyWithoutMemoryAnswersMemAndGivesEverythingBack) {
   host::Host host;
   host::Player player(host);
   ASSERT_TRUE(player.Load()) << player.error();
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   HMODULE module = nullptr;
   ASSERT_TRUE(GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                                  reinterpret_cast<LPCSTR>(player.module().entry()), &module));
   MallocOfModule refusing(module);
   ASSERT_TRUE(refusing.found()) << "the module imports no malloc from msvcrt.dll";
 
+  host::Folders& folders = host.Get<host::Folders>();
+  folders.SetSettingsFolder(folders.settingsFolder() + "\\" + std::string(240, 'd'));
+  auto& dialogs = host.Get<host::DialogManager>();
+  dialogs.Script("FenwarpSettingsDialog", {host::DialogAction::Push(1)});
+  sdk::MenuItemHandle settings = host.Get<host::Menus>().ItemByText("Export Settings");
+  ASSERT_NE(settings, nullptr);
+
+  const std::size_t held = host.ledger().CountAll();
   gRefuse = true;
-  sdk::Err answer = player.Send("SP Interface", "Startup");
+  sdk::Err answer = player.SendMenu("AI Go", settings);
   gRefuse = false;
   EXPECT_EQ(answer, sdk::kOutOfMemoryErr);
-  const auto& shown = host.Get<host::DialogManager>().shown();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].Item(3).text, "!MEM");
+  for (const auto& alert : host.alerts())
+    EXPECT_EQ(alert.text.find("could not be saved"), std::string::npos) << "no alert text without memory";
+  const host::ShownDialog* report = dialogs.LastShown("Error Dialog");
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->Item(3).text, "!MEM");
+  EXPECT_EQ(host.ledger().CountAll(), held) << "the block, text and path are given back: " << host.ledger().Summary();
 
   ASSERT_EQ(player.Send("SP Interface", "Shutdown"), 0);
   EXPECT_EQ(host.ledger().CountAll(), 0u) << host.ledger().Summary();
