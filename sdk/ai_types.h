@@ -5,6 +5,7 @@
 // the plug-in's suite table fills (they are null outside a message).
 #pragma once
 
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -92,5 +93,140 @@ class FilePath {
   void Release() noexcept;
   sdk::FilePathRef ref_ = nullptr;
 };
+
+// The owners' small operations are defined here, where every caller can
+// inline them: each is one host call and a check.
+namespace detail {
+
+inline void Check(sdk::Err err) {
+  if (err != sdk::kNoErr) throw Error(err);
+}
+
+inline const sdk::UnicodeStringSuite& Strings() {
+  if (sdk::wrapper_suites::unicodeString == nullptr) throw Error(sdk::kCantErr);
+  return *sdk::wrapper_suites::unicodeString;
+}
+
+inline const sdk::FilePathSuite& Paths() {
+  if (sdk::wrapper_suites::filePath == nullptr) throw Error(sdk::kCantErr);
+  return *sdk::wrapper_suites::filePath;
+}
+
+// Owner of one conversion buffer from the host's block suite.
+class HostBlock {
+ public:
+  explicit HostBlock(std::size_t size) {
+    if (sdk::wrapper_suites::blocks == nullptr ||
+        sdk::wrapper_suites::blocks->AllocateBlock(size, &block_) != sdk::kNoErr || block_ == nullptr) {
+      block_ = nullptr;
+      throw Error(sdk::kOutOfMemoryErr);
+    }
+  }
+  ~HostBlock() {
+    if (block_ != nullptr && sdk::wrapper_suites::blocks != nullptr) sdk::wrapper_suites::blocks->FreeBlock(block_);
+  }
+  HostBlock(const HostBlock&) = delete;
+  HostBlock& operator=(const HostBlock&) = delete;
+  char* data() const { return static_cast<char*>(block_); }
+
+ private:
+  void* block_ = nullptr;
+};
+
+// Hands `use` the text in `encoding` and its length, in a host block that is
+// given back when `use` returns or throws.
+template <typename Use>
+inline void WithPlatformText(sdk::UnicodeStringRef ref, std::int32_t encoding, Use&& use) {
+  std::int32_t length = 0;
+  Check(Strings().GetLength(ref, encoding, &length));
+  if (length < 0) throw Error(sdk::kCantErr);
+  HostBlock buffer(static_cast<std::size_t>(length) + 1);
+  Check(Strings().GetText(ref, encoding, buffer.data(), length + 1));
+  buffer.data()[length] = '\0';
+  use(static_cast<const char*>(buffer.data()), std::strlen(buffer.data()));
+}
+
+}  // namespace detail
+
+inline UnicodeString::UnicodeString(const char* text, std::int32_t encoding) {
+  if (text == nullptr) return;
+  sdk::UnicodeStringRef made = nullptr;
+  detail::Check(detail::Strings().Initialize(text, encoding, &made));
+  ref_ = made;
+}
+
+inline UnicodeString::UnicodeString(UnicodeString&& other) noexcept : ref_(other.ref_) { other.ref_ = nullptr; }
+
+inline UnicodeString& UnicodeString::operator=(UnicodeString&& other) noexcept {
+  if (this != &other) {
+    Release();
+    ref_ = other.ref_;
+    other.ref_ = nullptr;
+  }
+  return *this;
+}
+
+inline UnicodeString::~UnicodeString() { Release(); }
+
+inline UnicodeString UnicodeString::Adopt(sdk::UnicodeStringRef ref) noexcept {
+  UnicodeString s;
+  s.ref_ = ref;
+  return s;
+}
+
+inline void UnicodeString::Release() noexcept {
+  if (ref_ != nullptr && sdk::wrapper_suites::unicodeString != nullptr)
+    sdk::wrapper_suites::unicodeString->Destroy(ref_);
+  ref_ = nullptr;
+}
+
+inline std::size_t UnicodeString::CopyPlatform(char* out, std::size_t size, std::int32_t encoding) const {
+  if (size > 0) out[0] = '\0';
+  std::size_t whole = 0;
+  if (ref_ == nullptr) return whole;
+  detail::WithPlatformText(ref_, encoding, [&](const char* platform, std::size_t length) {
+    whole = length;
+    if (length < size) std::memcpy(out, platform, length + 1);
+  });
+  return whole;
+}
+
+inline FilePath::FilePath(const UnicodeString& text, std::int32_t flag) {
+  sdk::FilePathRef made = nullptr;
+  detail::Check(detail::Paths().NewFromText(text.Ref(), flag, &made));
+  if (made == nullptr) throw Error(sdk::kCantErr);
+  ref_ = made;
+}
+
+inline FilePath::FilePath(FilePath&& other) noexcept : ref_(other.ref_) { other.ref_ = nullptr; }
+
+inline FilePath& FilePath::operator=(FilePath&& other) noexcept {
+  if (this != &other) {
+    Release();
+    ref_ = other.ref_;
+    other.ref_ = nullptr;
+  }
+  return *this;
+}
+
+inline FilePath::~FilePath() { Release(); }
+
+inline FilePath FilePath::Adopt(sdk::FilePathRef ref) noexcept {
+  FilePath p;
+  p.ref_ = ref;
+  return p;
+}
+
+inline void FilePath::Release() noexcept {
+  // The host's answer to a release is not looked at.
+  if (ref_ != nullptr && sdk::wrapper_suites::filePath != nullptr) sdk::wrapper_suites::filePath->Release(ref_);
+  ref_ = nullptr;
+}
+
+inline UnicodeString FilePath::GetFullPath(std::int32_t flag) const {
+  sdk::UnicodeStringRef text = nullptr;
+  detail::Check(detail::Paths().GetFullPath(ref_, flag, &text));
+  return UnicodeString::Adopt(text);
+}
 
 }  // namespace ai

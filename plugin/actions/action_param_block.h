@@ -3,8 +3,12 @@
 // fixed inside each setter), handed to exactly one play, given back.
 #pragma once
 
+#include "plugin/shell/errors.h"
+#include "plugin/shell/suites.h"
 #include "sdk/abi.h"
+#include "sdk/action_suite.h"
 #include "sdk/ai_types.h"
+#include "sdk/codes.h"
 
 namespace fenwarp {
 
@@ -12,9 +16,14 @@ class ActionParamBlock {
  public:
   // Never fails outward: a missing suite or a refused block leaves the
   // reference null (or whatever the host wrote), and the first setter reports.
-  ActionParamBlock() noexcept;
+  ActionParamBlock() noexcept {
+    if (sActionManager != nullptr) sActionManager->NewParamBlock(&ref_);
+  }
   // Offers the block back even when null; a refusal is dropped.
-  ~ActionParamBlock();
+  ~ActionParamBlock() {
+    if (sActionManager != nullptr) sActionManager->DisposeParamBlock(ref_);
+    ref_ = nullptr;
+  }
   ActionParamBlock(const ActionParamBlock&) = delete;
   ActionParamBlock& operator=(const ActionParamBlock&) = delete;
 
@@ -37,7 +46,10 @@ class ActionParamBlock {
   void PutExportPath(const ai::FilePath& path) { PutPath(sdk::FourCC("name"), path); }  // the full path text
   void PutFormatName(const char* name) { PutString(sdk::FourCC("frmt"), name); }
   void PutExtension(const char* extension) { PutString(sdk::FourCC("extn"), extension); }
-  void PutZeroParm();  // 'parm', four zero bytes
+  void PutZeroParm() {  // 'parm', four zero bytes
+    const unsigned char zeros[4] = {0, 0, 0, 0};
+    ThrowIfError(Held(sActionManager).SetRawData(ref_, sdk::FourCC("parm"), sizeof zeros, zeros));
+  }
 
   // Open, save as, close, place.
   void PutFilePath(const ai::FilePath& path) { PutPath(sdk::FourCC("name"), path); }  // the full path text
@@ -76,17 +88,39 @@ class ActionParamBlock {
   void PutTemplate(bool value) { PutBoolean(sdk::FourCC("tmpl"), value); }
 
   // The stored values of the mapped setters.
-  static std::int32_t RasterValue(std::int32_t kind) noexcept;
-  static std::int32_t PxprValue(std::int32_t kind) noexcept;
-  static std::int32_t CompatibilityValue(std::int32_t level) noexcept;
+  static constexpr std::int32_t RasterValue(std::int32_t kind) noexcept {
+    return kind == 1 ? 150 : kind == 2 ? 300 : 72;
+  }
+  static constexpr std::int32_t PxprValue(std::int32_t kind) noexcept { return kind == 1 ? 64 : kind == 2 ? 256 : 32; }
+  static constexpr std::int32_t CompatibilityValue(std::int32_t level) noexcept {
+    return level >= 20 && level <= 23 ? level : 19;
+  }
 
  private:
-  void PutInteger(std::int32_t key, std::int32_t value);
-  void PutReal(std::int32_t key, float value);
-  void PutBoolean(std::int32_t key, bool value);
-  void PutString(std::int32_t key, const char* value);
-  void PutUnicode(std::int32_t key, const ai::UnicodeString& value);
-  void PutPath(std::int32_t key, const ai::FilePath& path);
+  void PutInteger(std::int32_t key, std::int32_t value) {
+    ThrowIfError(Held(sActionManager).SetInteger(ref_, key, value));
+  }
+  void PutReal(std::int32_t key, float value) { ThrowIfError(Held(sActionManager).SetReal(ref_, key, value)); }
+  void PutBoolean(std::int32_t key, bool value) {
+    ThrowIfError(Held(sActionManager).SetBoolean(ref_, key, value ? 1 : 0));
+  }
+  void PutString(std::int32_t key, const char* value) {
+    ThrowIfError(Held(sActionManager).SetString(ref_, key, value));
+  }
+  void PutUnicode(std::int32_t key, const ai::UnicodeString& value) {
+    ThrowIfError(Held(sActionManager).SetUnicodeString(ref_, key, value.Ref()));
+  }
+  void PutPath(std::int32_t key, const ai::FilePath& path) {
+    const sdk::ActionManagerSuite& actions = Held(sActionManager);
+    sdk::Err result;
+    {
+      // The temporary text is released before any error leaves, whatever the
+      // host answered.
+      ai::UnicodeString text = path.GetFullPath(0);
+      result = actions.SetUnicodeString(ref_, key, text.Ref());
+    }
+    ThrowIfError(result);
+  }
 
   sdk::ActionParamBlockRef ref_ = nullptr;
 };

@@ -13,12 +13,6 @@ constexpr const char* kNativeWriter = "Adobe Illustrator Any Format Writer";
 
 }  // namespace
 
-sdk::Err DocumentActions::Play(const char* actionId, std::int32_t dialogMode, sdk::ActionParamBlockRef block) {
-  if (sActionManager == nullptr) return sdk::kCantErr;
-  return sActionManager->PlayActionEvent(actionId, dialogMode, block);
-}
-
-
 sdk::Err DocumentActions::CreateDocument() {
   return Guarded([&] {
     // Checked before a block is made, so a missing suite costs the host nothing.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "plugin/actions/action_param_block.h"
+#include "plugin/shell/suites.h"
 #include "sdk/abi.h"
 #include "sdk/ai_types.h"
 
@@ -69,7 +70,11 @@ class DocumentActions {
   sdk::Err DocListClose(sdk::DocumentHandle document);
 
  private:
-  sdk::Err Play(const char* actionId, std::int32_t dialogMode, sdk::ActionParamBlockRef block);
+  // 'CANT' without the suite, else the host's answer.
+  sdk::Err Play(const char* actionId, std::int32_t dialogMode, sdk::ActionParamBlockRef block) {
+    if (sActionManager == nullptr) return sdk::kCantErr;
+    return sActionManager->PlayActionEvent(actionId, dialogMode, block);
+  }
 };
 
 }  // namespace fenwarp

@@ -6,16 +6,6 @@
 #include "sdk/document_suites.h"
 
 namespace fenwarp {
-namespace {
-
-void NewSet(sdk::ArtSetHandle* set) {
-  ThrowIfFalse(Held(sArtSet).NewArtSet(set) == sdk::kNoErr, sdk::kCantErr);
-  ThrowIfFalse(*set != nullptr, sdk::kCantErr);
-}
-
-}  // namespace
-
-ArtSetHelper::ArtSetHelper() { NewSet(&artSet); }
 
 ArtSetHelper::ArtSetHelper(const ArtSetHelper& other) {
   sdk::Err result = Guarded([&] {
@@ -44,24 +34,9 @@ ArtSetHelper& ArtSetHelper::operator=(const ArtSetHelper& other) {
   return *this;
 }
 
-ArtSetHelper::~ArtSetHelper() { DisposeNoThrow(); }
-
-// A refused disposal is dropped: the handle is forgotten either way, since a
-// destructor has no one to report to and asking twice would be a misuse.
-void ArtSetHelper::DisposeNoThrow() noexcept {
-  if (artSet != nullptr && AllHeld(sArtSet)) sArtSet->DisposeArtSet(&artSet);
-  artSet = nullptr;
-}
-
 void ArtSetHelper::CopyFrom(const ArtSetHelper& source) {
   std::int32_t count = source.Count();
   for (std::int32_t index = 0; index < count; ++index) AddArt(source.ArtAt(index));
-}
-
-std::int32_t ArtSetHelper::Count() const {
-  std::int32_t count = 0;
-  ThrowIfFalse(Held(sArtSet).CountArtSet(artSet, &count) == sdk::kNoErr, sdk::kCantErr);
-  return count;
 }
 
 sdk::ArtHandle ArtSetHelper::ArtAt(std::int32_t index) const {
@@ -69,14 +44,6 @@ sdk::ArtHandle ArtSetHelper::ArtAt(std::int32_t index) const {
   sdk::ArtHandle art = nullptr;
   ThrowIfFalse(Held(sArtSet).IndexArtSet(artSet, index, &art) == sdk::kNoErr, sdk::kCantErr);
   return art;
-}
-
-void ArtSetHelper::AddArt(sdk::ArtHandle art) {
-  ThrowIfFalse(Held(sArtSet).AddArtToArtSet(artSet, art) == sdk::kNoErr, sdk::kCantErr);
-}
-
-void ArtSetHelper::FillWithSelection() {
-  ThrowIfFalse(Held(sArtSet).SelectedArtSet(artSet) == sdk::kNoErr, sdk::kCantErr);
 }
 
 ArtSetHelper ArtSetHelper::FilterByType(std::int32_t artType) const {

@@ -7,14 +7,6 @@
 
 namespace fenwarp {
 
-sdk::Err GetCurrentDocument(sdk::DocumentHandle* document) {
-  return Guarded([&] {
-    const sdk::DocumentSuite& documents = Held(sDocument);
-    ThrowIfFalse(document != nullptr, sdk::kCantErr);
-    ThrowIfError(documents.GetDocument(document));
-  });
-}
-
 bool HasCurrentDocument() {
   sdk::DocumentHandle document = nullptr;
   return GetCurrentDocument(&document) == sdk::kNoErr && document != nullptr;

@@ -2,13 +2,19 @@
 // asks before it chooses between exporting the selection and the document.
 #pragma once
 
+#include "plugin/shell/suites.h"
 #include "sdk/abi.h"
+#include "sdk/codes.h"
+#include "sdk/document_suites.h"
 
 namespace fenwarp {
 
 // The current document's handle (null when none is open) into *document;
 // 0, the host's code, or 'CANT' without the document suite.
-sdk::Err GetCurrentDocument(sdk::DocumentHandle* document);
+inline sdk::Err GetCurrentDocument(sdk::DocumentHandle* document) {
+  if (sDocument == nullptr || document == nullptr) return sdk::kCantErr;
+  return sDocument->GetDocument(document);
+}
 
 // True when a document is open; a failed query counts as none.
 bool HasCurrentDocument();

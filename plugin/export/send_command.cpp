@@ -52,7 +52,10 @@ struct HandOver {
 void MakeHandOver(const char* appFolder, const TargetApp& app, const PluginGlobals& settings, HandOver* handOver) {
   handOver->targetPath.Append(appFolder).Append(kImagesFile);
   BoundedText<kCommandLineSize>& line = handOver->commandLine;
-  line.Append("\"").Append(appFolder).Append(app.executable).Append("\" \"").Append(handOver->targetPath).Append("\"");
+  // The program, then the file in quotes: the file's path is the folder and
+  // the file's part again.
+  line.Append("\"").Append(appFolder).Append(app.executable).Append("\"");
+  line.Append(" \"").Append(appFolder).Append(kImagesFile).Append("\"");
   if (settings.optimiseCurves) line.Append(" -opt");
   if (settings.exportType == 1) line.Append(" -direct");
   if (settings.exportType == 2) line.Append(" -wizard");
@@ -185,8 +188,7 @@ sdk::Err SendToEmbApplication(sdk::MenuMessage* message) {
   MakeHandOver(appFolder, *app, *gGlobals, &handOver);
   if (sdk::Err refused = CheckHandOver(appFolder, handOver)) return refused;
   const char* targetPath = handOver.targetPath.c_str();
-  if (platform::FileExists(targetPath) && !platform::FileIsReadWrite(targetPath))
-    platform::ClearReadOnly(targetPath);
+  if (platform::FileExists(targetPath) && !platform::FileIsReadWrite(targetPath)) platform::ClearReadOnly(targetPath);
 
   char emfFormatName[kPathSize];
   emfFormatName[0] = '\0';

@@ -67,6 +67,14 @@ void MakeReadWrite(const char* fileName) {
   if (platform::FileExists(fileName) && !platform::FileIsReadWrite(fileName)) platform::ClearReadOnly(fileName);
 }
 
+// The three values of the record, in the file's order; false at the first
+// that cannot be written.
+bool WriteValues(const PluginGlobals& settings, const char* fileName) {
+  return WriteNumber(kEmbAppTypeKey, settings.embAppType, fileName) &&
+         WriteNumber(kExportTypeKey, settings.exportType, fileName) &&
+         WriteNumber(kOptimiseCurvesKey, settings.optimiseCurves ? 1 : 0, fileName);
+}
+
 }  // namespace
 
 const char* const kSettingsFileName = kFileName + 1;
@@ -113,8 +121,9 @@ void LoadSettings() {
     if (ReadNumber(kOptimiseCurvesKey, fileName, &value)) gGlobals->optimiseCurves = value == 1;
   } else {
     // A file that cannot be made leaves the defaults in memory; Apply tells
-    // the user when it cannot save them either.
-    SaveSettings(fileName);
+    // the user when it cannot save them either. There is no file yet whose
+    // attributes could be in the way.
+    WriteValues(*gGlobals, fileName);
   }
   ChooseTargetApp();
 }
@@ -122,10 +131,7 @@ void LoadSettings() {
 std::uint32_t SaveSettings(const char* fileName) {
   if (gGlobals == nullptr || fileName == nullptr || fileName[0] == '\0') return kErrorInvalidParameter;
   MakeReadWrite(fileName);
-  if (WriteNumber(kEmbAppTypeKey, gGlobals->embAppType, fileName) &&
-      WriteNumber(kExportTypeKey, gGlobals->exportType, fileName) &&
-      WriteNumber(kOptimiseCurvesKey, gGlobals->optimiseCurves ? 1 : 0, fileName))
-    return 0;
+  if (WriteValues(*gGlobals, fileName)) return 0;
   std::uint32_t error = platform::LastError();
   return error != 0 ? error : kErrorInvalidParameter;
 }

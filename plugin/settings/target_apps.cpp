@@ -10,10 +10,4 @@ const TargetApp TargetApps[kTargetAppCount] = {
     {8, "Dax Pyl", "Software\\Quenlar\\Quenlar Dax - Pyl", "\\DaxPyl.exe"},
 };
 
-const TargetApp* TargetAppByBit(std::int32_t embAppType) {
-  for (const TargetApp& app : TargetApps)
-    if (static_cast<std::int64_t>(app.bit) == embAppType) return &app;
-  return nullptr;
-}
-
 }  // namespace fenwarp

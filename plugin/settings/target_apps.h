@@ -21,7 +21,11 @@ extern const TargetApp TargetApps[kTargetAppCount];
 
 // The row whose bit is exactly `embAppType`, or null (0, several bits, or a
 // value only a hand-edited settings file can hold).
-const TargetApp* TargetAppByBit(std::int32_t embAppType);
+inline const TargetApp* TargetAppByBit(std::int32_t embAppType) {
+  for (const TargetApp& app : TargetApps)
+    if (static_cast<std::int64_t>(app.bit) == embAppType) return &app;
+  return nullptr;
+}
 
 // Name of the registry value that holds an application's folder.
 constexpr const char* kAppPathValue = "AppPath";
