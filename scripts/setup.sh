@@ -3,7 +3,7 @@
 # quick when everything is already there.
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake make g++ pkg-config googletest libgtest-dev libgmock-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb xauth
   libemf-dev emf2svg libemf2svg-dev nlohmann-json3-dev libcli11-dev valgrind python3
   nsis osslsigncode openssl zip unzip git)
