@@ -8,7 +8,6 @@
 namespace fenwarp {
 namespace {
 
-constexpr std::int32_t kMode = sdk::kActionDialogMode;
 constexpr const char* kNativeWriter = "Adobe Illustrator Any Format Writer";
 
 }  // namespace
@@ -26,7 +25,7 @@ sdk::Err DocumentActions::CreateDocument() {
     block.PutRuler(1);
     block.PutRaster(0);
     block.PutPxpr(0);
-    sdk::Err result = PlayNewDocument(kMode, block.GetRef());
+    sdk::Err result = PlayNewDocument(sdk::kActionDialogMode, block.GetRef());
     ThrowIfError(result);
     return result;
   });
@@ -39,18 +38,18 @@ sdk::Err DocumentActions::OpenFromPath(const ai::UnicodeString& path) {
     ai::FilePath file(path, 1);
     block.PutFilePath(file);
     block.PutColorModel(1);
-    ThrowIfError(PlayOpenDocument(kMode, block.GetRef()));
+    ThrowIfError(PlayOpenDocument(sdk::kActionDialogMode, block.GetRef()));
   });
 }
 
-sdk::Err DocumentActions::SaveCurrent() { return PlaySaveDocument(kMode, nullptr); }
+sdk::Err DocumentActions::SaveCurrent() { return PlaySaveDocument(sdk::kActionDialogMode, nullptr); }
 
 sdk::Err DocumentActions::SaveAsWithBlock(const ai::UnicodeString& path, ActionParamBlock& block) {
   return Guarded([&] {
     ai::FilePath file(path, 1);
     block.PutFilePath(file);
     block.PutGetParams(false);
-    ThrowIfError(PlaySaveDocumentAs(kMode, block.GetRef()));
+    ThrowIfError(PlaySaveDocumentAs(sdk::kActionDialogMode, block.GetRef()));
   });
 }
 
@@ -118,7 +117,7 @@ sdk::Err DocumentActions::CloseCurrent() {
     ActionParamBlock block;
     block.PutSave(false);
     block.PutAll(false);
-    ThrowIfError(PlayCloseDocument(kMode, block.GetRef()));
+    ThrowIfError(PlayCloseDocument(sdk::kActionDialogMode, block.GetRef()));
   });
 }
 
@@ -130,7 +129,7 @@ sdk::Err DocumentActions::PlaceFromPath(const ai::UnicodeString& path) {
     block.PutLink(true);
     block.PutReplace(true);
     block.PutTemplate(false);
-    ThrowIfError(PlayPlaceDocument(kMode, block.GetRef()));
+    ThrowIfError(PlayPlaceDocument(sdk::kActionDialogMode, block.GetRef()));
   });
 }
 

@@ -2,13 +2,6 @@
 #include "plugin/shell/suites.h"
 
 namespace fenwarp {
-namespace {
-
-void FWAPI CloseOnOk(sdk::ADMItemRef item, sdk::ADMNotifierRef notifier) {
-  if (AllHeld(sADMItem)) sADMItem->DefaultNotify(item, notifier);
-}
-
-}  // namespace
 
 std::int32_t ShowAboutDialog(sdk::HostMessage* message) {
   if (!AllHeld(sADMDialog)) return 0;

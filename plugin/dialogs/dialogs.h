@@ -35,4 +35,8 @@ void FormatCodeText(sdk::Err code, char (&text)[20]);
 std::int32_t ShowAboutDialog(sdk::HostMessage* message);
 sdk::Err FWAPI InitAboutDialog(sdk::ADMDialogRef dialog);
 
+// The OK button's notifier in both dialogs: the dialog manager's own handling,
+// which closes the dialog.
+void FWAPI CloseOnOk(sdk::ADMItemRef item, sdk::ADMNotifierRef notifier);
+
 }  // namespace fenwarp

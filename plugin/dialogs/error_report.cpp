@@ -50,10 +50,6 @@ sdk::Err EntryCode(const char* entry) {
   return static_cast<sdk::Err>(code);
 }
 
-void FWAPI CloseOnOk(sdk::ADMItemRef item, sdk::ADMNotifierRef notifier) {
-  if (AllHeld(sADMItem)) sADMItem->DefaultNotify(item, notifier);
-}
-
 // An upper bound on the list scan, in case a host answers every index.
 constexpr std::int32_t kMaxListIndex = 32767;
 
@@ -115,6 +111,10 @@ std::int32_t ShowErrorDialog(sdk::HostMessage* message, ErrorDialogData* data) {
   if (AllHeld(sADMDialog))
     sADMDialog->Modal(message->pluginRef, "Error Dialog", kErrorDialogId, 0, InitErrorDialog, data, 0);
   return 0;
+}
+
+void FWAPI CloseOnOk(sdk::ADMItemRef item, sdk::ADMNotifierRef notifier) {
+  if (AllHeld(sADMItem)) sADMItem->DefaultNotify(item, notifier);
 }
 
 sdk::Err FWAPI InitErrorDialog(sdk::ADMDialogRef dialog) {

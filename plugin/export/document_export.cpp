@@ -11,8 +11,6 @@
 namespace fenwarp {
 namespace {
 
-constexpr std::int32_t kMode = sdk::kActionDialogMode;
-
 // The export block for the current document, with the file path it names.
 // The path is made after the block, so it goes before it.
 class ExportBlock {
@@ -36,7 +34,7 @@ class ExportBlock {
 sdk::Err DocumentExport::CopySelection() {
   return Guarded([&] {
     ActionParamBlock block;
-    sdk::Err result = actions_.PlayCopy(kMode, block.GetRef());
+    sdk::Err result = actions_.PlayCopy(sdk::kActionDialogMode, block.GetRef());
     ThrowIfError(result);
     return result;
   });
@@ -45,7 +43,7 @@ sdk::Err DocumentExport::CopySelection() {
 sdk::Err DocumentExport::PasteClipboard() {
   return Guarded([&] {
     ActionParamBlock block;
-    sdk::Err result = actions_.PlayPaste(kMode, block.GetRef());
+    sdk::Err result = actions_.PlayPaste(sdk::kActionDialogMode, block.GetRef());
     ThrowIfError(result);
     return result;
   });
@@ -65,7 +63,7 @@ sdk::Err DocumentExport::ExportSelectionAs(const ai::UnicodeString& path, const 
     ThrowIfError(PasteClipboard());
     // The block and its path stay until the temporary document is closed.
     ExportBlock block(path, formatName, extension);
-    ThrowIfError(actions_.PlayExportDocument(kMode, block.GetRef()));
+    ThrowIfError(actions_.PlayExportDocument(sdk::kActionDialogMode, block.GetRef()));
     // The temporary document goes without a question about saving it.
     ThrowIfError(Held(sDocument).SetDocumentModified(0));
     ThrowIfError(documents.Close(temporary));
@@ -76,7 +74,7 @@ sdk::Err DocumentExport::ExportDocumentAs(const ai::UnicodeString& path, const c
                                           const char* extension) {
   return Guarded([&] {
     ExportBlock block(path, formatName, extension);
-    ThrowIfError(actions_.PlayExportDocument(kMode, block.GetRef()));
+    ThrowIfError(actions_.PlayExportDocument(sdk::kActionDialogMode, block.GetRef()));
   });
 }
 
