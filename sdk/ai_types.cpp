@@ -1,6 +1,5 @@
 #include "sdk/ai_types.h"
 
-#include <cstring>
 #include <utility>
 
 namespace ai {
