@@ -99,10 +99,17 @@ finish() {
 trap 'finish; exit 130' INT TERM
 if [ $own = 2 ]; then
   FENWARP_WINEPREFIX=$copy "$@" 2>"$err" 9>&-
+  rc=$?
 else
-  wine "$@" 2>"$err" 9>&-
+  # Under load Wine now and then cannot start the program at all and says
+  # "ShellExecuteEx failed: Internal error"; nothing of it ran, so it is
+  # started again, twice at most.
+  for attempt in 1 2 3; do
+    wine "$@" 2>"$err" 9>&-
+    rc=$?
+    grep -q '^ShellExecuteEx failed: Internal error' "$err" || break
+  done
 fi
-rc=$?
 trap - INT TERM
 finish
 exit $rc
