@@ -1,6 +1,7 @@
 // Quick checks that keep the figures honest: for every measured message the
 // floor makes the plug-in's host calls with the same arguments (so the ratio
-// compares like with like) and leaves what the plug-in leaves, and a send's
+// compares like with like), also as far as the plug-in goes when the host
+// refuses any one of them, and leaves what the plug-in leaves; and a send's
 // host calls do not grow with the selection.
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@
 
 namespace fwbench {
 namespace {
+
+// A code no host operation gives of its own accord.
+constexpr std::int32_t kRefused = 0x52465344;  // 'RFSD'
 
 Environment& Env() {
   static Environment env;
@@ -89,6 +93,86 @@ INSTANTIATE_TEST_SUITE_P(EachMeasuredMessage, FloorTest, ::testing::Values("upda
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;
                          });
+
+// The measured message of one module with the host refusing its `refused`-th
+// call that can fail (0: none): the host calls from the message's first on,
+// and where the refused one is among them (calls.size() when none was).
+struct RefusedRun {
+  std::vector<std::string> calls;
+  std::size_t refusedAt = 0;
+};
+
+RefusedRun RunRefusing(const std::string& name, const std::string& module, std::uint64_t refused) {
+  RefusedRun run;
+  std::unique_ptr<Case> c = MakeCase(name, Env(), module, true);
+  c->Prepare();
+  host::Host& h = c->session().host;
+  const auto& records = h.transcript().Records();
+  std::size_t from = records.size();
+  if (refused > 0) h.faults().FailCall(h.faults().CallsSeen() + refused, kRefused);
+  if (name.rfind("send/", 0) == 0) c->session().Send();
+  else if (name == "update") c->session().MenuUpdate();
+  else c->session().Startup();
+  h.faults().Clear();
+  run.refusedAt = records.size() - from;
+  for (std::size_t i = from; i < records.size(); ++i) {
+    if (records[i].kind != "call") continue;
+    if (records[i].injected) run.refusedAt = run.calls.size();
+    run.calls.push_back(records[i].suite + ":" + records[i].op + " " + records[i].args.dump());
+  }
+  // The module stays mapped between sessions: it ends each one as the host
+  // would, so that the next starts from a module at rest.
+  c->session().Shutdown();
+  ReapStartedApplications();
+  return run;
+}
+
+// True when every entry of `part` from `partFrom` on is in `whole` from
+// `wholeFrom` on, in the same order.
+bool IsSubsequence(const std::vector<std::string>& part, std::size_t partFrom, const std::vector<std::string>& whole,
+                   std::size_t wholeFrom) {
+  std::size_t at = wholeFrom;
+  for (std::size_t i = partFrom; i < part.size(); ++i) {
+    while (at < whole.size() && whole[at] != part[i]) ++at;
+    if (at == whole.size()) return false;
+    ++at;
+  }
+  return true;
+}
+
+// "The same host calls" holds for every answer, not only for success: with
+// any one call refused, the floor makes the plug-in's calls up to the refused
+// one and, after it, none the plug-in does not make too. A floor that went on
+// past a refusal the plug-in stops at would be measured doing less than the
+// plug-in's work in a way no module could.
+TEST_P(FloorTest, StopsWhereThePluginStopsWhenAnyOneHostCallIsRefused) {
+  const std::string name = GetParam();
+  std::uint64_t refusable = 0;
+  {
+    std::unique_ptr<Case> c = MakeCase(name, Env(), Environment::ModulePath(), false);
+    c->Prepare();
+    std::uint64_t before = c->session().host.faults().CallsSeen();
+    c->Once();
+    refusable = c->session().host.faults().CallsSeen() - before;
+    c->Finish();
+  }
+  ASSERT_GT(refusable, 0u);
+  for (std::uint64_t k = 1; k <= refusable; ++k) {
+    RefusedRun plugin = RunRefusing(name, Environment::ModulePath(), k);
+    RefusedRun floor = RunRefusing(name, Environment::FloorPath(), k);
+    ASSERT_LT(plugin.refusedAt, plugin.calls.size()) << "call " << k << " was not refused";
+    std::size_t same = 0;
+    while (same <= plugin.refusedAt && same < floor.calls.size() && plugin.calls[same] == floor.calls[same]) ++same;
+    EXPECT_EQ(same, plugin.refusedAt + 1)
+        << "call " << k << " refused (" << plugin.calls[plugin.refusedAt] << "): first difference at " << same
+        << ", floor " << (same < floor.calls.size() ? floor.calls[same] : "(none)");
+    if (same != plugin.refusedAt + 1) continue;
+    std::size_t extra = plugin.refusedAt + 1;
+    EXPECT_TRUE(IsSubsequence(floor.calls, extra, plugin.calls, extra))
+        << "call " << k << " refused (" << plugin.calls[plugin.refusedAt] << "): the floor went on with "
+        << (extra < floor.calls.size() ? floor.calls[extra] : "(none)") << ", which the plug-in does not make";
+  }
+}
 
 TEST(FloorTest, FirstStartWritesTheDefaultsAsThePluginDoes) {
   Outcome floor = RunOnce("first-start", Environment::FloorPath());

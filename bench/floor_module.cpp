@@ -1,13 +1,16 @@
 // The floor: a module that makes, for each message the bench measures, exactly
 // the plug-in's host calls with the same arguments and the same system calls
 // (registry, settings file, file checks, the process started), with the least
-// code that can: no error handling beyond stopping, no classes, fixed tables,
-// paths and the command line joined with strcpy and strcat, numbers with
-// to_chars and from_chars (printf and atoi would cost the floor more than the
-// plug-in spends on the same text).
+// code that can: no classes, fixed tables, paths and the command line joined
+// with strcpy and strcat, numbers with to_chars and from_chars (printf and
+// atoi would cost the floor more than the plug-in spends on the same text).
+// Its only error handling is to stop where a refused request stops the
+// plug-in, or skip what it skips: a module that went on past a refusal would
+// make host calls the plug-in never makes. After a refusal it gives nothing
+// back: the plug-in's clean-up on that path is not measured.
 // The plug-in is measured against it in the same process, on the same host,
 // through the same loader; fenwarp_bench_checks fails when its host calls
-// stop being the plug-in's.
+// stop being the plug-in's, on success and with any one request refused.
 //
 // Every message but "SP Access" acquires the 22 suites of the suite table in
 // its order and releases them in the same order afterwards; the routing makes
@@ -112,36 +115,67 @@ void WriteNumber(const char* key, std::int32_t value, const char* file) {
   platform::WriteProfileString("General", key, text, file);
 }
 
-sdk::MenuItemHandle AddItem(sdk::PluginRef plugin, const char* group, const char* name, const char* text,
-                            std::int32_t options, sdk::UnicodeStringRef* string) {
-  Strings().Initialize(text, 0, string);
-  sdk::MenuItemData data{group, *string};
-  sdk::MenuItemHandle item = nullptr;
-  Menus().AddMenuItem(plugin, name, &data, options, &item);
-  return item;
-}
-
-void Startup(sdk::SPBasicSuite* basic, sdk::HostMessage* message) {
-  basic->AllocateBlock(32, &gBlock);
-  char file[512];
+// False when the host refused one of the requests: there is no file then.
+bool SettingsFile(char (&file)[512]) {
   sdk::FilePathRef folder = nullptr;
   sdk::UnicodeStringRef text = nullptr;
   std::int32_t length = 0;
   void* buffer = nullptr;
-  Folders().FindFolder(sdk::kSettingsFolderKind, 0, &folder);
-  FilePaths().GetFullPath(folder, 0, &text);
-  Strings().GetLength(text, 0, &length);
-  Blocks().AllocateBlock(length + 1, &buffer);
-  Strings().GetText(text, 0, static_cast<char*>(buffer), length + 1);
+  if (Folders().FindFolder(sdk::kSettingsFolderKind, 0, &folder) || FilePaths().GetFullPath(folder, 0, &text) ||
+      Strings().GetLength(text, 0, &length) || Blocks().AllocateBlock(length + 1, &buffer) ||
+      Strings().GetText(text, 0, static_cast<char*>(buffer), length + 1))
+    return false;
   std::strcat(std::strcpy(file, static_cast<char*>(buffer)), "\\FenwarpSettings.ini");
   Blocks().FreeBlock(buffer);
   Strings().Destroy(text);
   FilePaths().Release(folder);
+  return true;
+}
 
+void AddMenus(sdk::PluginRef plugin) {
+  std::int32_t count = 0;
+  const char* name = nullptr;
+  sdk::MenuGroupHandle group = nullptr;
+  if (Menus().CountMenuGroups(&count)) return;
+  bool exists = false;
+  for (std::int32_t i = count - 1; i >= 0 && !exists; --i) {
+    if (Menus().GetNthMenuGroup(i, &group) || Menus().GetMenuGroupName(group, &name)) return;
+    exists = name && std::strcmp(name, "EmbroideyWindowGroup") == 0;
+  }
+  sdk::UnicodeStringRef submenuText = nullptr, sendText = nullptr, settingsText = nullptr;
+  sdk::MenuItemHandle submenu = nullptr, send = nullptr, settings = nullptr;
+  if (!exists) {
+    if (Strings().Initialize("Embroidery", 0, &submenuText)) return;
+    sdk::MenuItemData data{"Export Document", submenuText};
+    if (Menus().AddMenuItem(plugin, "EmbroideyWindowGroup", &data, 0, &submenu) ||
+        Menus().AddMenuGroupAsSubMenu("EmbroideyWindowGroup", 1, submenu, &group))
+      return;
+    Strings().Destroy(submenuText);
+  }
+  if (Strings().Initialize("Send to Emb Application", 0, &sendText)) return;
+  sdk::MenuItemData data{"EmbroideyWindowGroup", sendText};
+  if (Menus().AddMenuItem(plugin, "Send to Emb Application", &data, 16, &send) ||
+      Strings().Initialize("Export Settings", 0, &settingsText))
+    return;
+  Strings().Destroy(sendText);
+  data.itemText = settingsText;
+  if (Menus().AddMenuItem(plugin, "Export Settings", &data, 16, &settings)) return;
+  Menus().UpdateMenuItemAutomatically(send, 1, 1048578, 0, 0, 0, 0, 0);
+  Strings().Destroy(settingsText);
+}
+
+void Startup(sdk::SPBasicSuite* basic, sdk::HostMessage* message) {
+  if (basic->AllocateBlock(32, &gBlock)) return;
+  // Each start begins from the defaults, as the plug-in's new record does.
+  gInstalled = 0, gApp = 0, gExportType = 0, gOptimise = 1;
+  char file[512];
+  bool haveFile = SettingsFile(file);
   char appFolder[256];
   for (const TargetApp& app : TargetApps)
     if (ReadAppPath(app.registryKey, appFolder)) gInstalled |= static_cast<std::int32_t>(app.bit);
-  if (platform::FileExists(file)) {
+  if (!haveFile) {
+    // The plug-in goes on with the defaults, as without the file.
+  } else if (platform::FileExists(file)) {
     gApp = ReadNumber("EmbAppType", file, 0);
     gExportType = ReadNumber("ExportType", file, 0);
     gOptimise = ReadNumber("OptimiseCurves", file, 1) == 1;
@@ -151,37 +185,15 @@ void Startup(sdk::SPBasicSuite* basic, sdk::HostMessage* message) {
     WriteNumber("OptimiseCurves", gOptimise, file);
   }
   if ((gApp & gInstalled) == 0) gApp = gInstalled & -gInstalled;
-
-  std::int32_t count = 0;
-  const char* name = nullptr;
-  sdk::MenuGroupHandle group = nullptr;
-  Menus().CountMenuGroups(&count);
-  for (std::int32_t i = 0; i < count; ++i) {
-    Menus().GetNthMenuGroup(i, &group);
-    Menus().GetMenuGroupName(group, &name);
-    if (std::strcmp(name, "Export Document") == 0) break;
-  }
-  sdk::UnicodeStringRef submenuText = nullptr, sendText = nullptr, settingsText = nullptr;
-  sdk::MenuItemHandle submenu = AddItem(message->pluginRef, "Export Document", "EmbroideyWindowGroup", "Embroidery", 0,
-                                       &submenuText);
-  Menus().AddMenuGroupAsSubMenu("EmbroideyWindowGroup", 1, submenu, &group);
-  Strings().Destroy(submenuText);
-  sdk::MenuItemHandle send = AddItem(message->pluginRef, "EmbroideyWindowGroup", "Send to Emb Application",
-                                    "Send to Emb Application", 16, &sendText);
-  Strings().Initialize("Export Settings", 0, &settingsText);
-  Strings().Destroy(sendText);
-  sdk::MenuItemData data{"EmbroideyWindowGroup", settingsText};
-  sdk::MenuItemHandle settings = nullptr;
-  Menus().AddMenuItem(message->pluginRef, "Export Settings", &data, 16, &settings);
-  Menus().UpdateMenuItemAutomatically(send, 1, 1048578, 0, 0, 0, 0, 0);
-  Strings().Destroy(settingsText);
+  AddMenus(message->pluginRef);
 }
 
-void PlayEmpty(const char* action) {
+sdk::Err PlayEmpty(const char* action) {
   sdk::ActionParamBlockRef block = nullptr;
   Actions().NewParamBlock(&block);
-  Actions().PlayActionEvent(action, sdk::kActionDialogMode, block);
+  sdk::Err played = Actions().PlayActionEvent(action, sdk::kActionDialogMode, block);
   Actions().DisposeParamBlock(block);
+  return played;
 }
 
 void Send(sdk::SPBasicSuite* basic) {
@@ -199,67 +211,61 @@ void Send(sdk::SPBasicSuite* basic) {
 
   const void* suite = nullptr;
   const char* formatName = nullptr;
-  basic->AcquireSuite(sdk::FileFormatSuite::kName, sdk::FileFormatSuite::kVersion, &suite);
+  if (basic->AcquireSuite(sdk::FileFormatSuite::kName, sdk::FileFormatSuite::kVersion, &suite)) return;
   const auto& formats = *static_cast<const sdk::FileFormatSuite*>(suite);
   std::int32_t count = 0;
-  formats.CountFileFormats(&count);
+  if (formats.CountFileFormats(&count)) return;
   for (std::int32_t i = 0; i < count; ++i) {
     sdk::FileFormatHandle format = nullptr;
     char extension[sdk::kExtensionBufferSize];
-    formats.GetNthFileFormat(i, &format);
-    formats.GetFileFormatExtension(format, extension);
+    if (formats.GetNthFileFormat(i, &format) || formats.GetFileFormatExtension(format, extension)) continue;
     if (std::strcmp(extension, "emf") == 0) {
-      formats.GetFileFormatName(format, &formatName);
+      if (formats.GetFileFormatName(format, &formatName)) return;
       break;
     }
   }
   char name[256];
-  std::strcpy(name, formatName);
-  basic->ReleaseSuite(sdk::FileFormatSuite::kName, sdk::FileFormatSuite::kVersion);
+  if (formatName) std::strcpy(name, formatName);
+  if (basic->ReleaseSuite(sdk::FileFormatSuite::kName, sdk::FileFormatSuite::kVersion) || !formatName) return;
 
   sdk::DocumentHandle document = nullptr;
   sdk::UnicodeStringRef targetText = nullptr, title = nullptr, full = nullptr;
-  Document().GetDocument(&document);
-  Strings().Initialize(target, 0, &targetText);
-  Document().GetDocument(&document);
   sdk::ArtSetHandle set = nullptr;
-  ArtSets().NewArtSet(&set);
-  ArtSets().SelectedArtSet(set);
-  ArtSets().CountArtSet(set, &count);
+  if (Document().GetDocument(&document) || Strings().Initialize(target, 0, &targetText) ||
+      Document().GetDocument(&document) || ArtSets().NewArtSet(&set) || ArtSets().SelectedArtSet(set) ||
+      ArtSets().CountArtSet(set, &count))
+    return;
   ArtSets().DisposeArtSet(&set);
-  PlayEmpty("adobe_copy");
+  if (PlayEmpty("adobe_copy")) return;
 
   sdk::ActionParamBlockRef block = nullptr;
   Actions().NewParamBlock(&block);
-  Strings().Initialize("MyDocument", 0, &title);
-  Actions().SetUnicodeString(block, Key("name"), title);
-  Actions().SetInteger(block, Key("colr"), 1);
-  Actions().SetReal(block, Key("wdth"), 612);
-  Actions().SetReal(block, Key("heit"), 792);
-  Actions().SetInteger(block, Key("rulr"), 1);
-  Actions().SetInteger(block, Key("rast"), 72);
-  Actions().SetInteger(block, Key("pxpr"), 32);
-  Actions().PlayActionEvent("adobe_newDocument", sdk::kActionDialogMode, block);
+  if (Strings().Initialize("MyDocument", 0, &title) || Actions().SetUnicodeString(block, Key("name"), title) ||
+      Actions().SetInteger(block, Key("colr"), 1) || Actions().SetReal(block, Key("wdth"), 612) ||
+      Actions().SetReal(block, Key("heit"), 792) || Actions().SetInteger(block, Key("rulr"), 1) ||
+      Actions().SetInteger(block, Key("rast"), 72) || Actions().SetInteger(block, Key("pxpr"), 32) ||
+      Actions().PlayActionEvent("adobe_newDocument", sdk::kActionDialogMode, block))
+    return;
   Strings().Destroy(title);
   Actions().DisposeParamBlock(block);
   sdk::DocumentHandle temporary = nullptr;
-  DocumentList().GetNthDocument(&temporary, 0);
-  DocumentList().Activate(temporary, 1);
-  PlayEmpty("adobe_paste");
+  if (DocumentList().GetNthDocument(&temporary, 0) || DocumentList().Activate(temporary, 1) ||
+      PlayEmpty("adobe_paste"))
+    return;
 
   sdk::FilePathRef path = nullptr;
   const unsigned char parm[4] = {};
+  block = nullptr;
   Actions().NewParamBlock(&block);
-  FilePaths().NewFromText(targetText, 1, &path);
-  Actions().SetRawData(block, Key("parm"), sizeof parm, parm);
-  FilePaths().GetFullPath(path, 0, &full);
-  Actions().SetUnicodeString(block, Key("name"), full);
+  if (FilePaths().NewFromText(targetText, 1, &path) || Actions().SetRawData(block, Key("parm"), sizeof parm, parm) ||
+      FilePaths().GetFullPath(path, 0, &full))
+    return;
+  sdk::Err named = Actions().SetUnicodeString(block, Key("name"), full);
   Strings().Destroy(full);
-  Actions().SetString(block, Key("frmt"), name);
-  Actions().SetString(block, Key("extn"), "emf");
-  Actions().PlayActionEvent("adobe_exportDocument", sdk::kActionDialogMode, block);
-  Document().SetDocumentModified(0);
-  DocumentList().Close(temporary);
+  if (named || Actions().SetString(block, Key("frmt"), name) || Actions().SetString(block, Key("extn"), "emf") ||
+      Actions().PlayActionEvent("adobe_exportDocument", sdk::kActionDialogMode, block) ||
+      Document().SetDocumentModified(0) || DocumentList().Close(temporary))
+    return;
   FilePaths().Release(path);
   Actions().DisposeParamBlock(block);
   Strings().Destroy(targetText);
