@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +26,11 @@ constexpr std::int32_t kRefused = 0x52465344;  // 'RFSD'
 Environment& Env() {
   static Environment env;
   return env;
+}
+
+// One host call as the checks compare it: suite, operation and arguments.
+std::string CallText(const host::CallRecord& record) {
+  return record.suite + ":" + record.op + " " + record.args.dump();
 }
 
 std::string Slurp(const std::string& path) {
@@ -52,7 +58,7 @@ Outcome RunOnce(const std::string& name, const std::string& module) {
   std::size_t from = records.size();
   c->Once();
   for (std::size_t i = from; i < records.size(); ++i)
-    if (records[i].kind == "call") run.calls.push_back(records[i].suite + ":" + records[i].op + " " + records[i].args.dump());
+    if (records[i].kind == "call") run.calls.push_back(CallText(records[i]));
   run.settings = Slurp(Env().SettingsFile());
   if (name.rfind("send/", 0) == 0) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -95,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(EachMeasuredMessage, FloorTest, ::testing::Values("upda
                          });
 
 // The measured message of one module with the host refusing its `refused`-th
-// call that can fail (0: none): the host calls from the message's first on,
-// and where the refused one is among them (calls.size() when none was).
+// call that can fail: the host calls from the message's first on, and where
+// the refused one is among them (calls.size() when none was).
 struct RefusedRun {
   std::vector<std::string> calls;
   std::size_t refusedAt = 0;
@@ -109,17 +115,18 @@ RefusedRun RunRefusing(const std::string& name, const std::string& module, std::
   host::Host& h = c->session().host;
   const auto& records = h.transcript().Records();
   std::size_t from = records.size();
-  if (refused > 0) h.faults().FailCall(h.faults().CallsSeen() + refused, kRefused);
+  h.faults().FailCall(h.faults().CallsSeen() + refused, kRefused);
   if (name.rfind("send/", 0) == 0) c->session().Send();
   else if (name == "update") c->session().MenuUpdate();
   else c->session().Startup();
   h.faults().Clear();
-  run.refusedAt = records.size() - from;
+  std::optional<std::size_t> refusedAt;
   for (std::size_t i = from; i < records.size(); ++i) {
     if (records[i].kind != "call") continue;
-    if (records[i].injected) run.refusedAt = run.calls.size();
-    run.calls.push_back(records[i].suite + ":" + records[i].op + " " + records[i].args.dump());
+    if (records[i].injected) refusedAt = run.calls.size();
+    run.calls.push_back(CallText(records[i]));
   }
+  run.refusedAt = refusedAt.value_or(run.calls.size());
   // The module stays mapped between sessions: it ends each one as the host
   // would, so that the next starts from a module at rest.
   c->session().Shutdown();
@@ -127,17 +134,18 @@ RefusedRun RunRefusing(const std::string& name, const std::string& module, std::
   return run;
 }
 
-// True when every entry of `part` from `partFrom` on is in `whole` from
-// `wholeFrom` on, in the same order.
-bool IsSubsequence(const std::vector<std::string>& part, std::size_t partFrom, const std::vector<std::string>& whole,
-                   std::size_t wholeFrom) {
+// The first entry of `part` from `partFrom` on that is not in `whole` from
+// `wholeFrom` on in the same order as the ones before it; part.size() when
+// every one is.
+std::size_t FirstOutOfOrder(const std::vector<std::string>& part, std::size_t partFrom,
+                            const std::vector<std::string>& whole, std::size_t wholeFrom) {
   std::size_t at = wholeFrom;
   for (std::size_t i = partFrom; i < part.size(); ++i) {
     while (at < whole.size() && whole[at] != part[i]) ++at;
-    if (at == whole.size()) return false;
+    if (at == whole.size()) return i;
     ++at;
   }
-  return true;
+  return part.size();
 }
 
 // "The same host calls" holds for every answer, not only for success: with
@@ -167,10 +175,11 @@ TEST_P(FloorTest, StopsWhereThePluginStopsWhenAnyOneHostCallIsRefused) {
         << "call " << k << " refused (" << plugin.calls[plugin.refusedAt] << "): first difference at " << same
         << ", floor " << (same < floor.calls.size() ? floor.calls[same] : "(none)");
     if (same != plugin.refusedAt + 1) continue;
-    std::size_t extra = plugin.refusedAt + 1;
-    EXPECT_TRUE(IsSubsequence(floor.calls, extra, plugin.calls, extra))
+    std::size_t after = plugin.refusedAt + 1;
+    std::size_t stray = FirstOutOfOrder(floor.calls, after, plugin.calls, after);
+    EXPECT_EQ(stray, floor.calls.size())
         << "call " << k << " refused (" << plugin.calls[plugin.refusedAt] << "): the floor went on with "
-        << (extra < floor.calls.size() ? floor.calls[extra] : "(none)") << ", which the plug-in does not make";
+        << (stray < floor.calls.size() ? floor.calls[stray] : "") << ", which the plug-in does not make there";
   }
 }
 
