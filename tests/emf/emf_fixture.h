@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "host/emf/emf.h"
+#include "host/sweep_run.h"
 
 namespace fwtest {
 
@@ -36,12 +38,16 @@ inline std::vector<host::emf::PathArt> ThreeShapes() {
           Polygon({{50, 200}, {150, 200}, {100, 280}}, kBlue)};
 }
 
-// A fresh folder, with a blank in its name, removed after the test.
+// A fresh folder, with a blank in its name, removed after the test. Its name
+// is the process's own as well as the test's, so that two runs of one test at
+// once never share (and delete) each other's files.
 class SandboxTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("fenwarp emf ") + info->test_suite_name() + "." + info->name();
+    static const std::string process =
+        std::to_string(host::CurrentProcessId()) + "-" + std::to_string(std::random_device()());
+    std::string name = "fenwarp emf " + process + " " + info->test_suite_name() + "." + info->name();
     for (char& c : name)
       if (c == '/') c = '_';
     root = std::filesystem::temp_directory_path() / name;
