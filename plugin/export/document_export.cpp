@@ -1,6 +1,7 @@
 #include "plugin/export/document_export.h"
 
 #include <cstring>
+#include <optional>
 
 #include "plugin/actions/action_param_block.h"
 #include "plugin/shell/errors.h"
@@ -29,6 +30,43 @@ class ExportBlock {
   ai::FilePath file_;
 };
 
+// The temporary document from the moment the new-document action made it:
+// closed without a question about saving it, on the way out of a failure as
+// after the export, so the user is back in the drawing. Until the host has
+// named it, it is the current document, the one the action just opened.
+class TemporaryDocument {
+ public:
+  TemporaryDocument() = default;
+  TemporaryDocument(const TemporaryDocument&) = delete;
+  TemporaryDocument& operator=(const TemporaryDocument&) = delete;
+  ~TemporaryDocument() {
+    if (!closed_) Close();
+  }
+
+  // The host's answer to "document 0", the one it opened last.
+  sdk::Err Name() {
+    sdk::Err result = sDocumentList->GetNthDocument(&handle_, 0);
+    if (result != sdk::kNoErr) handle_ = nullptr;
+    return result == sdk::kNoErr && handle_ == nullptr ? sdk::kCantErr : result;
+  }
+  sdk::DocumentHandle handle() const { return handle_; }
+
+  // Clears its modified flag (it is current) and closes it. A refused flag
+  // does not keep it open: a question about saving it beats a stray document.
+  sdk::Err Close() {
+    closed_ = true;
+    sdk::Err cleared = sDocument->SetDocumentModified(0);
+    if (handle_ == nullptr && sDocument->GetDocument(&handle_) != sdk::kNoErr) return sdk::kCantErr;
+    if (handle_ == nullptr) return sdk::kCantErr;
+    sdk::Err closed = sDocumentList->Close(handle_);
+    return closed != sdk::kNoErr ? closed : cleared;
+  }
+
+ private:
+  sdk::DocumentHandle handle_ = nullptr;
+  bool closed_ = false;
+};
+
 }  // namespace
 
 sdk::Err DocumentExport::CopySelection() {
@@ -53,20 +91,19 @@ sdk::Err DocumentExport::ExportSelectionAs(const ai::UnicodeString& path, const 
                                            const char* extension) {
   return Guarded([&] {
     ThrowIfError(CopySelection());
-    ThrowIfError(actions_.CreateDocument());
-    // The host lists the document it has just opened first.
-    const sdk::DocumentListSuite& documents = Held(sDocumentList);
-    sdk::DocumentHandle temporary = nullptr;
-    ThrowIfError(documents.GetNthDocument(&temporary, 0));
-    ThrowIfFalse(temporary != nullptr, sdk::kCantErr);
-    ThrowIfError(documents.Activate(temporary, 1));
-    ThrowIfError(PasteClipboard());
+    // Checked before the document exists, so that closing it cannot lack them.
+    Held(sDocument);
+    Held(sDocumentList);
     // The block and its path stay until the temporary document is closed.
-    ExportBlock block(path, formatName, extension);
-    ThrowIfError(actions_.PlayExportDocument(sdk::kActionDialogMode, block.GetRef()));
-    // The temporary document goes without a question about saving it.
-    ThrowIfError(Held(sDocument).SetDocumentModified(0));
-    ThrowIfError(documents.Close(temporary));
+    std::optional<ExportBlock> block;
+    ThrowIfError(actions_.CreateDocument());
+    TemporaryDocument temporary;
+    ThrowIfError(temporary.Name());
+    ThrowIfError(sDocumentList->Activate(temporary.handle(), 1));
+    ThrowIfError(PasteClipboard());
+    block.emplace(path, formatName, extension);
+    ThrowIfError(actions_.PlayExportDocument(sdk::kActionDialogMode, block->GetRef()));
+    ThrowIfError(temporary.Close());
   });
 }
 

@@ -404,15 +404,17 @@ TEST_F(SendTest, MissingExecutableShowsTheCommandLineAndTheSystemCode) {
 TEST_F(SendTest, FailedExportShowsCantAndReleasesEverything) {
   InstallPellinor();
   Settings(kPellinorBit, 0, 1);
-  Drawing({0});
+  host::Document& doc = Drawing({0});
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   host.faults().FailNth("PlayActionEvent", 3, 5);  // copy, new document, paste
   EXPECT_EQ(Send(), sdk::kCantErr);
   ASSERT_GE(host.alerts().size(), 1u);
   EXPECT_EQ(host.alerts()[0].text, "Export to Embroidery failed with error: 1128353364");
   host.faults().Clear();
-  // What stays by design: the temporary document the failed paste left open.
-  EXPECT_EQ(host.ledger().Count(host::ObjectKind::Document), 1u);
+  // The temporary document went too: the user is back in the drawing.
+  EXPECT_EQ(host.ledger().Count(host::ObjectKind::Document), 0u);
+  ASSERT_EQ(host.Get<host::Documents>().list().size(), 1u);
+  EXPECT_EQ(host.Get<host::Documents>().current(), &doc);
   EXPECT_EQ(host.ledger().Count(host::ObjectKind::ParamBlock), 0u);
   EXPECT_EQ(host.ledger().Count(host::ObjectKind::UnicodeString), 0u);
   EXPECT_EQ(host.ledger().Count(host::ObjectKind::FilePath), 0u);

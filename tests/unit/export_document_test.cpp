@@ -152,20 +152,53 @@ TEST_F(ExportTest, OtherWritersWriteTheirStandInAndAnUnknownWriterIsRefused) {
   EXPECT_FALSE(fwtest::FileThere(none));
 }
 
-TEST_F(ExportTest, AFailedPasteLeavesTheEmptyTemporaryDocumentOpenAndCurrent) {
-  host::Document& source = fwtest::OpenThreeShapes(host, {"red blob"});
-  host.faults().FailNth("PlayActionEvent", 3, 77);  // copy, new document, paste
-  std::string target = fwtest::ScratchPath("never.emf");
-  EXPECT_EQ(actions.ExportSelectionAs(ai::UnicodeString(target.c_str()), kEmf, "emf"), 77);
-  ASSERT_EQ(docs().list().size(), 2u);
-  host::Document* temporary = docs().current();
-  ASSERT_NE(temporary, &source);
-  EXPECT_EQ(temporary->title, "MyDocument");
-  EXPECT_TRUE(temporary->art.empty());
-  EXPECT_EQ(docs().list()[0], temporary);
-  EXPECT_EQ(docs().clipboard().size(), 1u);  // the copy stays on the clipboard
-  EXPECT_FALSE(fwtest::FileThere(target));
-  EXPECT_EQ(fwtest::Leftovers(host), "");
+// Whatever fails once the temporary document exists, it is closed with its
+// modified flag cleared first (so the host asks nothing about saving it), and
+// the user's drawing is current again. Only a close the host itself refuses
+// leaves it open.
+TEST_F(ExportTest, EveryFailureAfterTheTemporaryDocumentExistsClosesIt) {
+  struct Case {
+    const char* op;
+    std::uint64_t nth;
+    bool closes;
+  } cases[] = {{"GetNthDocument", 1, true},      {"Activate", 1, true},
+               {"PlayActionEvent", 3, true},     // the paste
+               {"PlayActionEvent", 4, true},     // the export
+               {"SetDocumentModified", 1, true}, {"AI Document List Suite:Close", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " #" + std::to_string(c.nth));
+    host::Host h;
+    fwtest::HeldSuites held(h);
+    ASSERT_EQ(held.result(), 0);
+    host::Document& source = fwtest::OpenThreeShapes(h, {"red blob"});
+    h.faults().FailNth(c.op, c.nth, 77);
+    std::string target = fwtest::ScratchPath("never.emf");
+    EXPECT_EQ(DocumentExport().ExportSelectionAs(ai::UnicodeString(target.c_str()), kEmf, "emf"), 77);
+    for (const auto& m : h.misuses()) ADD_FAILURE() << "misuse: " << m;
+    auto& docs = h.Get<host::Documents>();
+    EXPECT_EQ(fwtest::Leftovers(h), "");
+    if (!c.closes) {
+      EXPECT_EQ(h.ledger().Count(host::ObjectKind::Document), 1u);
+      continue;
+    }
+    EXPECT_EQ(h.ledger().Count(host::ObjectKind::Document), 0u);
+    ASSERT_EQ(docs.list().size(), 1u);
+    EXPECT_EQ(docs.current(), &source);
+    EXPECT_EQ(source.art.size(), 3u);
+    EXPECT_FALSE(source.modified);
+    // The flag was cleared while the temporary document was current, before it closed.
+    std::vector<std::string> tail;
+    for (const auto& r : h.transcript().Records())
+      if (r.kind == "call" && !r.injected && (r.op == "SetDocumentModified" || r.op == "Close"))
+        tail.push_back(r.op + (r.op == "SetDocumentModified" ? " " + r.args["modified"].dump() : ""));
+    if (std::string(c.op) == "SetDocumentModified")
+      EXPECT_EQ(tail, (Strings{"Close"}));  // refused: it closes all the same
+    else
+      EXPECT_EQ(tail, (Strings{"SetDocumentModified 0", "Close"}));
+    if (std::string(c.op) != "SetDocumentModified") {
+      EXPECT_FALSE(fwtest::FileThere(target));
+    }
+  }
 }
 
 TEST_F(ExportTest, AFailedCopyLeavesEveryDocumentAsItWas) {
@@ -181,7 +214,8 @@ TEST_F(ExportTest, AFailedCopyLeavesEveryDocumentAsItWas) {
 // failure comes back as the operation's code and nothing made is left; a
 // refused release is dropped, and only the object the host kept stays; a
 // refused block is never reported with the host's own code (copy and paste
-// then play without one, the others fail at their first entry).
+// then play without one, the others fail at their first entry); the temporary
+// document goes whatever failed.
 TEST(ExportFaults, EveryHostCallOfExportSelectionAsFailsInTurn) {
   std::size_t calls = 0;
   std::vector<std::string> ops;
@@ -223,6 +257,8 @@ TEST(ExportFaults, EveryHostCallOfExportSelectionAsFailsInTurn) {
       EXPECT_EQ(result, code);
       EXPECT_EQ(fwtest::Leftovers(h, mark), "");
     }
+    // No failure leaves the temporary document open, unless the host refused to close it.
+    EXPECT_EQ(h.ledger().Count(host::ObjectKind::Document), op == "AI Document List Suite:Close" ? 1u : 0u);
     for (const auto& m : h.misuses()) ADD_FAILURE() << "misuse: " << m;
   }
 }
