@@ -23,9 +23,10 @@ std::string CodeText(sdk::Err code) {
 
 bool IsSystemCode(sdk::Err code) { return code >= 2 && code < 16000; }
 
-// Operations that give an object back to the host, by the host's naming.
+// Operations that give an object back to the host, by the host's naming
+// (closing a document gives it back).
 bool IsRelease(const std::string& op) {
-  for (const char* prefix : {"Free", "Release", "Destroy", "Dispose", "Delete"})
+  for (const char* prefix : {"Free", "Release", "Destroy", "Dispose", "Delete", "Close"})
     if (op.rfind(prefix, 0) == 0) return true;
   return false;
 }
@@ -96,7 +97,6 @@ void Judge(Host& host, const FaultArm& arm, const RunRules& rules, const Baselin
   for (const std::string& m : host.misuses()) out->problems.push_back("misuse: " + m);
 
   // Codes the messages answered.
-  std::size_t failedMessages = 0;
   bool shutdownDone = false;
   bool releaseRefused = false;
   std::set<std::string> refused;
@@ -114,10 +114,11 @@ void Judge(Host& host, const FaultArm& arm, const RunRules& rules, const Baselin
       if (code != 0) out->problems.push_back(what + " answered " + CodeText(code) + ", not 0");
       continue;
     }
-    if (r.op == "Shutdown") shutdownDone = code == 0;
+    // Shut-down frees the record whatever it answers: only the host refusing
+    // the free itself (a refused release, below) keeps it.
+    if (r.op == "Shutdown") shutdownDone = true;
     if (r.op == "Startup") shutdownDone = false;
     if (code == 0) continue;
-    ++failedMessages;
     bool allowed = std::find(rules.cleanCodes.begin(), rules.cleanCodes.end(), code) != rules.cleanCodes.end();
     if (arm.mode != FaultArm::None) {
       allowed = allowed || code == arm.code || code == sdk::kCantErr || code == sdk::kParmErr ||
@@ -131,7 +132,6 @@ void Judge(Host& host, const FaultArm& arm, const RunRules& rules, const Baselin
   std::set<std::pair<int, const void*>> before;
   for (const Ledger::Entry& e : baseline.live) before.insert({static_cast<int>(e.kind), e.handle});
   bool globalsSeen = false;
-  std::size_t documentsExcused = 0;
   std::size_t suitesHeld = 0;
   for (const Ledger::Entry& e : host.ledger().Live()) {
     if (before.count({static_cast<int>(e.kind), e.handle})) continue;
@@ -146,12 +146,10 @@ void Judge(Host& host, const FaultArm& arm, const RunRules& rules, const Baselin
         }
         break;
       case ObjectKind::Document:
-        // The temporary document of a failed selection export stays open:
-        // at most one for each failed message.
-        if (documentsExcused < failedMessages) {
-          ++documentsExcused;
-          continue;
-        }
+        // A document the module opened is closed on every path; when the host
+        // refuses every call from some point on, the module may have no way
+        // left even to learn which document to close.
+        if (arm.mode == FaultArm::FromCall) continue;
         break;
       case ObjectKind::Suite:
         if (releaseRefused) continue;

@@ -93,7 +93,7 @@ std::string FormatReport(const SweepReport& report);
 // What a run may leave behind beyond the host's own state before the run.
 struct RunRules {
   // Size of the module's globals record: one block of this size may stay
-  // while the module has not been shut down (or its shut-down failed).
+  // while the module has not been shut down.
   std::size_t globalsBytes = 0;
   // Codes a message may answer in the clean run besides 0 (a run that fails
   // by design).
@@ -112,8 +112,10 @@ Baseline TakeBaseline(const Host& host);
 // across the entry point is one), a message code that the failure cannot
 // honestly be, an unload or reload that did not answer 0, and every object
 // alive in the ledger that was not alive at `baseline` and does not stay by
-// design (the globals record, one temporary document per failed message,
-// suites held after a refused release). Sets out->calls.
+// design (the globals record before shut-down, an object whose release or
+// close the host refused, suites held after a refused release, a document
+// the module opened in a run that refused every call from some point on).
+// Sets out->calls.
 void Judge(Host& host, const FaultArm& arm, const RunRules& rules, const Baseline& baseline, RunOutcome* out);
 
 }  // namespace host

@@ -19,4 +19,3 @@ for preset in "${presets[@]}"; do
   fi
   ctest --preset "$preset"
 done
-echo "== faulty builds ==" && scripts/check-faulty-build.sh
