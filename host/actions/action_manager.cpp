@@ -1,6 +1,7 @@
 #include "host/actions/action_manager.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -247,7 +248,27 @@ Outcome WriteEmpty(const std::string& path, const std::string& writer) {
   return Outcome{sdk::kNoErr, {{"wrote", "nothing (empty exports)"}, {"path", path}}};
 }
 
-Outcome Perform(Documents& docs, bool emptyExports, const std::string& id, const Params& p) {
+// The file an export wrote, left read-only (no write permission on Linux,
+// the read-only attribute on Windows).
+Outcome LeftReadOnly(Outcome written, const std::string& path) {
+  if (written.result != sdk::kNoErr) return written;
+  std::error_code ec;
+  using std::filesystem::perms;
+  std::filesystem::permissions(RealFilePath(path), perms::owner_write | perms::group_write | perms::others_write,
+                               std::filesystem::perm_options::remove, ec);
+  if (ec) return Fail(kFileErr, "cannot make " + path + " read-only: " + ec.message());
+  written.detail["readOnly"] = true;
+  return written;
+}
+
+Outcome Export(Documents& docs, bool emptyExports, const std::string& name, const std::string& writer) {
+  if (emptyExports) return WriteEmpty(name, writer);
+  std::string detail;
+  if (sdk::Err err = WriteDrawing(*docs.current(), name, writer, &detail)) return Fail(err, detail);
+  return Outcome{sdk::kNoErr, {{"wrote", detail}, {"path", name}, {"document", HandleName(docs.current())}}};
+}
+
+Outcome Perform(Documents& docs, bool emptyExports, bool readOnlyExports, const std::string& id, const Params& p) {
   Document* current = docs.current();
   const std::string* name = p.Text("name", ParamEntry::Type::Unicode);
   if (id == "adobe_newDocument") return NewDocument(docs, p);
@@ -266,10 +287,8 @@ Outcome Perform(Documents& docs, bool emptyExports, const std::string& id, const
     const std::string* writer = p.Text("frmt", ParamEntry::Type::String);
     if (id == "adobe_saveDocumentAs") return SaveTo(*current, *name, writer ? *writer : kNativeWriter);
     if (writer == nullptr) return Fail(kParameterErr, "no 'frmt'");
-    if (emptyExports) return WriteEmpty(*name, *writer);
-    std::string detail;
-    if (sdk::Err err = WriteDrawing(*current, *name, *writer, &detail)) return Fail(err, detail);
-    return Outcome{sdk::kNoErr, {{"wrote", detail}, {"path", *name}, {"document", HandleName(current)}}};
+    Outcome written = Export(docs, emptyExports, *name, *writer);
+    return readOnlyExports ? LeftReadOnly(std::move(written), *name) : written;
   }
   if (id == "adobe_closeDocument") {
     std::vector<Document*> closing = p.Flag("all.") ? docs.list() : std::vector<Document*>{current};
@@ -333,7 +352,9 @@ sdk::Err FWAPI PlayActionEvent(const char* actionId, std::int32_t dialogMode, sd
     LiveBlock(call, block);  // records why
     return record(sdk::kCantErr, {});
   }
-  Outcome outcome = Perform(call.host().Get<Documents>(), Actions(call).emptyExports, play.actionId, Params(b ? &b->entries : nullptr));
+  const ActionManager& actions = Actions(call);
+  Outcome outcome = Perform(call.host().Get<Documents>(), actions.emptyExports, actions.readOnlyExports, play.actionId,
+                            Params(b ? &b->entries : nullptr));
   return record(outcome.result, outcome.detail);
 }
 

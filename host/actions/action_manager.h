@@ -72,6 +72,10 @@ class ActionManager : public Component {
   // drawing: what a send costs the module then shows without the writer's
   // cost on top (the benchmarks use this).
   bool emptyExports = false;
+  // Off by default. On, every file "adobe_exportDocument" writes is left
+  // read-only, as a writer that marks its output so (or a file system that
+  // keeps it so) would leave it.
+  bool readOnlyExports = false;
 
  private:
   std::deque<Block> blocks_;  // never freed while the host lives

@@ -118,6 +118,46 @@ TEST_F(ModuleTest, InjectedAcquisitionCodeReachesTheHostUnchanged) {
   EXPECT_EQ(host.ledger().Count(host::ObjectKind::Suite), 0u);
 }
 
+// A refused release leaves the suite with the module: it stays usable, so the
+// next message that finds a suite missing can still say so through it.
+TEST_F(ModuleTest, ARefusedReleaseKeepsTheSuiteForALaterAcquisitionAlert) {
+  host.faults().FailNth("ReleaseSuite", 17, 77);        // row 16, "ADM Basic Suite"
+  host.faults().FailNth("AcquireSuite", kRows + 15, 78);  // the next message's row 14, "AI Menu Suite"
+  EXPECT_EQ(player.Send("SP Interface", "Anything"), 0);
+  EXPECT_TRUE(host.alerts().empty());
+  EXPECT_EQ(player.Send("AI Menu", "AI Update"), 78);
+  ASSERT_EQ(host.alerts().size(), 1u);
+  EXPECT_EQ(host.alerts()[0].kind, "acquisition");
+  EXPECT_EQ(host.alerts()[0].text.rfind("Error: 78, suite: AI Menu Suite, version: 8!", 0), 0u)
+      << host.alerts()[0].text;
+}
+
+// Every message is matched by the host's own comparison of its caller and
+// selector, never by the module's: the host decides what is equal.
+TEST_F(ModuleTest, CallersAndSelectorsAreMatchedThroughTheHost) {
+  struct Message {
+    const char* caller;
+    const char* selector;
+  } messages[] = {{"SP Interface", "Startup"}, {"SP Access", "Unload"}, {"SP Access", "Reload"},
+                  {"AI Menu", "AI Update"},    {"SP Interface", "Shutdown"}};
+  for (const Message& m : messages) player.Send(m.caller, m.selector);
+  const auto& records = host.transcript().Records();
+  std::size_t i = 0;
+  for (const Message& m : messages) {
+    SCOPED_TRACE(std::string(m.caller) + "/" + m.selector);
+    while (i < records.size() && !(records[i].kind == "message" && records[i].op == m.selector)) ++i;
+    ASSERT_LT(i, records.size());
+    bool caller = false, selector = false;
+    for (++i; i < records.size() && records[i].kind != "message"; ++i) {
+      if (records[i].op != "IsEqual") continue;
+      caller = caller || records[i].args["a"] == m.caller;
+      selector = selector || records[i].args["a"] == m.selector;
+    }
+    EXPECT_TRUE(caller) << "the caller was not compared through IsEqual";
+    EXPECT_TRUE(selector) << "the selector was not compared through IsEqual";
+  }
+}
+
 // Reads the globals record the host holds for the module.
 fenwarp::PluginGlobals RecordAt(void* slot) {
   fenwarp::PluginGlobals g;
@@ -166,6 +206,17 @@ TEST_F(ModuleTest, ShutdownFreesTheRecordAndClearsTheSlot) {
   // Unloading now parks a null pointer: the module holds no record any more.
   ASSERT_EQ(player.Unload(), 0);
   EXPECT_EQ(player.globalsSlot(), nullptr);
+}
+
+// Shut-down frees the record through the basic suite alone: a refused suite
+// ends it with the host's code, but a new start-up would otherwise make a
+// second record and lose the first.
+TEST_F(ModuleTest, ShutdownWithARefusedSuiteStillFreesTheRecord) {
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  host.faults().FailNth("AcquireSuite", kRows + 2, 77);  // the shut-down's row 1
+  EXPECT_EQ(player.Send("SP Interface", "Shutdown"), 77);
+  EXPECT_EQ(player.globalsSlot(), nullptr);
+  EXPECT_EQ(host.ledger().CountAll(), 0u) << host.ledger().Summary();
 }
 
 TEST_F(ModuleTest, RefusedAllocationEndsStartupWithTheHostCode) {

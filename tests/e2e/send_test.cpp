@@ -12,6 +12,7 @@
 #include <string>
 
 #include "host/embroidery_apps.h"
+#include "host/actions/action_manager.h"
 #include "host/adm/dialog_manager.h"
 #include "host/documents/documents.h"
 #include "host/file_formats.h"
@@ -398,6 +399,69 @@ TEST_F(SendTest, MissingExecutableShowsTheCommandLineAndTheSystemCode) {
   ASSERT_GE(host.alerts().size(), 1u);
   EXPECT_EQ(host.alerts()[0].text, ExpectedCommandLine(" -opt -wizard") + " returned with error: 2");
   EXPECT_TRUE(fs::exists(Target())) << "the export ran before the start failed";
+  ExpectCleanAfterSend();
+}
+
+// The EMF writer's name is handed over whole or not at all: 255 characters
+// and the terminator fill the module's buffer; 256 end the send before
+// anything is exported, since a cut name would name another writer.
+TEST_F(SendTest, AnEmfWriterNameFitsWithUpTo255Characters) {
+  InstallPellinor();
+  Settings(kPellinorBit, 0, 1);
+  Drawing({});
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  auto& formats = host.Get<host::FileFormats>().formats();
+
+  formats = {{std::string(256, 'W'), "emf", false}};
+  EXPECT_EQ(Send(), sdk::kCantErr);
+  EXPECT_TRUE(Plays("adobe_exportDocument").empty());
+  EXPECT_FALSE(fs::exists(Target()));
+  ASSERT_EQ(host.alerts().size(), 1u);
+
+  const std::string name(255, 'W');
+  formats = {{name, "emf", false}};
+  ASSERT_EQ(Send(), 0);
+  auto exports = Plays("adobe_exportDocument");
+  ASSERT_EQ(exports.size(), 1u);
+  bool named = false;
+  for (const auto& entry : exports[0]->args["entries"]) named = named || (entry["key"] == "frmt" && entry["value"] == name);
+  EXPECT_TRUE(named) << exports[0]->args.dump();
+  EXPECT_EQ(Receipt()["commandLine"], ExpectedCommandLine(" -opt"));
+  ExpectCleanAfterSend();
+}
+
+// A format whose extension the host will not tell is passed over, not the
+// end of the search: the EMF writer after it is still found.
+TEST_F(SendTest, ARefusedExtensionQuerySkipsThatFormatOnly) {
+  InstallPellinor();
+  Settings(kPellinorBit, 0, 1);
+  Drawing({});
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  host.Get<host::FileFormats>().formats() = {{"DXF writer", "dxf", false}, {"EMF writer", "emf", false}};
+  host.faults().FailNth("GetFileFormatExtension", 1, 5);
+  ASSERT_EQ(Send(), 0);
+  EXPECT_TRUE(host.alerts().empty());
+  EXPECT_EQ(Plays("adobe_exportDocument").size(), 1u);
+  EXPECT_EQ(Receipt()["commandLine"], ExpectedCommandLine(" -opt"));
+  ExpectCleanAfterSend();
+}
+
+// An export that leaves the hand-over file read-only ends the send: the
+// application could not take the file over, so nothing is started.
+TEST_F(SendTest, AReadOnlyHandOverFileIsNotHandedOver) {
+  InstallPellinor();
+  Settings(kPellinorBit, 0, 1);
+  Drawing({});
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
+  host.Get<host::ActionManager>().readOnlyExports = true;
+  EXPECT_EQ(Send(), sdk::kParmErr);
+  EXPECT_TRUE(fs::exists(Target()));
+  ASSERT_EQ(host.alerts().size(), 1u);
+  EXPECT_EQ(host.alerts()[0].text.rfind("Export to Embroidery failed with error: ", 0), 0u) << host.alerts()[0].text;
+  std::string error;
+  nlohmann::json receipt;
+  EXPECT_FALSE(host::WaitForReceipt(exe, 1500, &receipt, &error)) << "started " << receipt.dump();
+  fs::permissions(Target(), fs::perms::owner_write, fs::perm_options::add);
   ExpectCleanAfterSend();
 }
 

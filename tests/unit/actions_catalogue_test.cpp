@@ -90,26 +90,43 @@ TEST_F(CatalogueTest, CatalogueActionsCarryTheirEntriesAndDoWhatTheySay) {
   ai::UnicodeString saved(fwtest::ScratchPath("drawing.ai").c_str());
   ai::UnicodeString other(fwtest::ScratchPath("drawing.svgz").c_str());
   auto mark = fwtest::Mark(host);
+  // Each entry as "key value", the value as the transcript writes it; the
+  // two files the rows name as {saved} and {other}.
+  auto entries = [&](const std::vector<host::ParamEntry>& played) {
+    Strings out;
+    for (const auto& e : played) {
+      std::string value = host::EntryJson(e)["value"].dump();
+      if (e.text == saved.as_Platform()) value = "{saved}";
+      if (e.text == other.as_Platform()) value = "{other}";
+      out.push_back(host::KeyText(e.key) + " " + value);
+    }
+    return out;
+  };
   struct Row {
     const char* what;
     std::function<sdk::Err()> run;
     const char* actionId;
-    Strings keys;
+    Strings entries;
   };
   const Row rows[] = {
       {"SaveAsNative", [&] { return actions.SaveAsNative(saved); }, "adobe_saveDocumentAs",
-       {"frmt", "crtr", "pdf ", "incl", "embd", "rato", "sbst", "name", "gprm"}},
+       {"frmt \"Adobe Illustrator Any Format Writer\"", "crtr 13", "pdf  true", "incl 0", "embd 0", "rato 100",
+        "sbst true", "name {saved}", "gprm false"}},
       {"SaveAsEps", [&] { return actions.SaveAsEps(other); }, "adobe_saveDocumentAs",
-       {"frmt", "ithm", "cgpt", "cmyk", "iplc", "name", "gprm"}},
+       {"frmt \"Adobe Illustrator EPSF\"", "ithm false", "cgpt true", "cmyk true", "iplc true", "name {other}",
+        "gprm false"}},
       {"SaveAsPdf", [&] { return actions.SaveAsPdf(other); }, "adobe_saveDocumentAs",
-       {"frmt", "comp", "rdtr", "thum", "vpdf", "fwev", "name", "gprm"}},
+       {"frmt \"PDF File Format\"", "comp 23", "rdtr true", "thum true", "vpdf true", "fwev true", "name {other}",
+        "gprm false"}},
       {"SaveAsSvg", [&] { return actions.SaveAsSvg(other); }, "adobe_saveDocumentAs",
-       {"frmt", "FSbs", "RLoc", "DTDt", "fFmt", "name", "gprm"}},
-      {"SaveAsSvgz", [&] { return actions.SaveAsSvgz(other); }, "adobe_saveDocumentAs", {"frmt", "name", "gprm"}},
-      {"OpenFromPath", [&] { return actions.OpenFromPath(saved); }, "adobe_openDocument", {"name", "colr"}},
+       {"frmt \"svg file format\"", "FSbs 1", "RLoc 1", "DTDt 0", "fFmt 0", "name {other}", "gprm false"}},
+      {"SaveAsSvgz", [&] { return actions.SaveAsSvgz(other); }, "adobe_saveDocumentAs",
+       {"frmt \"svg compressed file format\"", "name {other}", "gprm false"}},
+      {"OpenFromPath", [&] { return actions.OpenFromPath(saved); }, "adobe_openDocument",
+       {"name {saved}", "colr 1"}},
       {"PlaceFromPath", [&] { return actions.PlaceFromPath(saved); }, "adobe_placeDocument",
-       {"name", "link", "rplc", "tmpl"}},
-      {"CloseCurrent", [&] { return actions.CloseCurrent(); }, "adobe_closeDocument", {"save", "all."}},
+       {"name {saved}", "link true", "rplc true", "tmpl false"}},
+      {"CloseCurrent", [&] { return actions.CloseCurrent(); }, "adobe_closeDocument", {"save false", "all. false"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -118,7 +135,7 @@ TEST_F(CatalogueTest, CatalogueActionsCarryTheirEntriesAndDoWhatTheySay) {
     ASSERT_EQ(fwtest::Plays(host).size(), before + 1);
     EXPECT_EQ(LastPlay().actionId, row.actionId);
     EXPECT_EQ(LastPlay().dialogMode, 3);
-    EXPECT_EQ(fwtest::Keys(LastPlay().entries), row.keys);
+    EXPECT_EQ(entries(LastPlay().entries), row.entries);
     EXPECT_EQ(fwtest::Leftovers(host, mark), "");
   }
   // What the host did: the file saved natively opened again with its three
@@ -198,6 +215,12 @@ TEST_F(CatalogueTest, DocumentListOperations) {
   ASSERT_EQ(actions.DocListOpen(ai::UnicodeString(fwtest::ScratchPath("missing.svg").c_str()), &opened),
             host::kFileErr);
   EXPECT_EQ(opened, nullptr);
+  // The open names the colour model -1, dialog 1 and no forced copy (0).
+  auto open = host.transcript().Of("AI Document List Suite:Open");
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(open[0]->args["colorModel"], -1);
+  EXPECT_EQ(open[0]->args["dialog"], 1);
+  EXPECT_EQ(open[0]->args["forceCopy"], 0);
 
   ASSERT_EQ(actions.DocListClose(sized), 0);
   ASSERT_EQ(actions.DocListClose(plain), 0);

@@ -82,6 +82,20 @@ TEST_F(ArtSetTest, AFailingCopyOrAssignmentLeavesNoHostSetBehind) {
   host.faults().FailNth("NewArtSet", CallsOf("NewArtSet") + 1, 19);
   EXPECT_EQ(CodeOf([] { ArtSetHelper made; }), sdk::kCantErr);
   EXPECT_EQ(LiveSets(), 1u);
+
+  // The failed assignment left `target` with no set; the next one asks the
+  // host to dispose all the same (a null set, answered 0), then copies.
+  std::size_t from = host.transcript().Records().size();
+  target = source;
+  std::vector<std::string> calls;
+  for (std::size_t i = from; i < host.transcript().Records().size(); ++i) {
+    const auto& r = host.transcript().Records()[i];
+    if (r.op == "DisposeArtSet" || r.op == "NewArtSet") calls.push_back(r.op + " " + r.args.value("set", ""));
+  }
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls[0], "DisposeArtSet null");
+  EXPECT_EQ(target.Count(), 2);
+  EXPECT_EQ(LiveSets(), 2u);
 }
 
 TEST_F(ArtSetTest, FilterByTypeKeepsMatchingArtAndPassesARefusedTypeQueryOn) {

@@ -156,8 +156,8 @@ Step ParseStep(const json& j, const std::string& place) {
 }
 
 void ParseSetup(const json& j, Scenario* s) {
-  Fields f(j, "setup", {"apps", "registry", "settingsFile", "formats", "withhold", "menuGroups", "documents",
-                        "dialogs", "stringLists", "faults"});
+  Fields f(j, "setup", {"apps", "registry", "settingsFile", "formats", "readOnlyExports", "withhold", "menuGroups",
+                        "documents", "dialogs", "stringLists", "faults"});
   const json& apps = f.Array("apps");
   for (std::size_t i = 0; i < apps.size(); ++i) {
     std::string place = Item("setup.apps", i);
@@ -208,6 +208,7 @@ void ParseSetup(const json& j, Scenario* s) {
     }
     s->formats = formats;
   }
+  s->readOnlyExports = f.Bool("readOnlyExports", false);
   const json& withhold = f.Array("withhold");
   for (std::size_t i = 0; i < withhold.size(); ++i) {
     Fields w(withhold[i], Item("setup.withhold", i), {"suite", "version"});

@@ -106,6 +106,7 @@ struct Scenario {
   std::vector<RegistryValue> registry;
   std::optional<std::string> settingsFile;
   std::optional<std::vector<FormatSetup>> formats;
+  bool readOnlyExports = false;         // every file the host's export writes is left read-only
   std::vector<SuiteId> withhold;
   std::vector<std::string> menuGroups;
   std::vector<DocumentSetup> documents;

@@ -4,6 +4,7 @@
 #include <random>
 #include <system_error>
 
+#include "host/actions/action_manager.h"
 #include "host/adm/dialog_manager.h"
 #include "host/adm/string_lists.h"
 #include "host/documents/documents.h"
@@ -106,8 +107,12 @@ WorkFolder::WorkFolder(const std::string& asked, bool keep) {
 }
 
 WorkFolder::~WorkFolder() {
+  if (!remove_) return;
   std::error_code ec;
-  if (remove_) fs::remove_all(path_, ec);
+  // A read-only file (an export left so) would keep Windows from removing it.
+  for (const auto& entry : fs::recursive_directory_iterator(path_, ec))
+    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
 }
 
 std::string NativeText(const fs::path& path) { return host::NativeFromPath(path); }
@@ -203,6 +208,7 @@ bool SetUpHost(const Scenario& s, const RunOptions& options, const fs::path& wor
     formats.clear();
     for (const FormatSetup& f : *s.formats) formats.push_back({f.name.value_or(""), f.extension, !f.name.has_value()});
   }
+  h.Get<host::ActionManager>().readOnlyExports = s.readOnlyExports;
   for (const SuiteId& suite : s.withhold) h.Withhold(suite.name, suite.version);
   for (const std::string& group : s.menuGroups) {
     if (!h.Get<host::Menus>().AddGroup(group)) {
