@@ -148,7 +148,8 @@ void Judge(Host& host, const FaultArm& arm, const RunRules& rules, const Baselin
       case ObjectKind::Document:
         // A document the module opened is closed on every path; when the host
         // refuses every call from some point on, the module may have no way
-        // left even to learn which document to close.
+        // left even to learn which document to close. The runs that refuse
+        // one call alone hold it to closing the document all the same.
         if (arm.mode == FaultArm::FromCall) continue;
         break;
       case ObjectKind::Suite:
