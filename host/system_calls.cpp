@@ -6,6 +6,7 @@ namespace {
 struct Watch {
   bool on = false;
   std::uint64_t refuseAt = 0;
+  int refuseEvery = -1;  // a call refused whenever it is made
   std::vector<std::string> seen;
 };
 
@@ -36,10 +37,20 @@ void WatchSystemCalls(std::uint64_t refuseAt) {
   Watch& w = TheWatch();
   w.on = true;
   w.refuseAt = refuseAt;
+  w.refuseEvery = -1;
   w.seen.clear();
 }
 
-void StopWatchingSystemCalls() { TheWatch().on = false; }
+void RefuseEverySystemCall(sdk::SystemCall call) {
+  Watch& w = TheWatch();
+  w.on = true;
+  w.refuseEvery = static_cast<int>(call);
+}
+
+void StopWatchingSystemCalls() {
+  TheWatch().on = false;
+  TheWatch().refuseEvery = -1;
+}
 
 const std::vector<std::string>& SystemCallsSeen() { return TheWatch().seen; }
 
@@ -47,7 +58,7 @@ std::uint32_t DecideSystemCall(sdk::SystemCall call) {
   Watch& w = TheWatch();
   if (!w.on) return 0;
   w.seen.emplace_back(sdk::SystemCallName(call));
-  return w.seen.size() == w.refuseAt ? RefusalCode(call) : 0;
+  return w.seen.size() == w.refuseAt || static_cast<int>(call) == w.refuseEvery ? RefusalCode(call) : 0;
 }
 
 }  // namespace host

@@ -24,6 +24,10 @@ std::uint32_t RefusalCode(sdk::SystemCall call);
 // From now on every system call of the module is counted and named, and the
 // k-th (1-based; 0 none) is refused with its RefusalCode.
 void WatchSystemCalls(std::uint64_t refuseAt);
+// Every call of `call` from now on is refused with its RefusalCode, until
+// the next WatchSystemCalls or StopWatchingSystemCalls; the calls are
+// counted and named as they are with WatchSystemCalls.
+void RefuseEverySystemCall(sdk::SystemCall call);
 // Calls go ahead uncounted again; what was seen stays readable.
 void StopWatchingSystemCalls();
 // The calls seen since WatchSystemCalls, in order, by name.
