@@ -4,7 +4,9 @@
 // of a well-behaved plug-in: no crash, no exception across the entry point, no
 // contract misuse, the failure's code (or a code it is known to become)
 // reaching the host or the failure swallowed where that is the behaviour, and
-// nothing left alive in the ledger beyond what the run allows.
+// nothing left alive in the ledger beyond what the run allows. The same
+// sweep over the module's system calls (SweepSystemCalls) refuses each of
+// those alone, and holds each run to the same rules.
 //
 // Every run is played in a child process of its own (a fork on native; on
 // win32 the program started again, asked to play just that run), so that a
