@@ -147,10 +147,10 @@ void LoadSettings() {
   ThrowIfError(SettingsFilePath(fileName));
   ThrowIfFalse(gGlobals != nullptr, sdk::kCantErr);
 
-  // Only a file the system says is not there is made anew: one it cannot
-  // check (access to its folder refused, say) is read like any other, never
-  // written over with the defaults.
-  // A check that fails otherwise is made once more, as a read is.
+  // Only a file the system says is not there is made anew. A check that
+  // fails otherwise is made once more, as a read is, and a file that still
+  // cannot be checked (access to its folder refused, say) is read like any
+  // other, never written over with the defaults.
   bool exists = platform::FileExists(fileName);
   std::uint32_t checkError = exists ? 0 : platform::LastError();
   if (!exists && checkError != kErrorFileNotFound && checkError != kErrorPathNotFound) {
