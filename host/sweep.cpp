@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "host/sweep_run.h"
+#include "host/system_calls.h"
 #include "sdk/codes.h"
 
 namespace host {
@@ -22,6 +23,13 @@ std::string CodeText(sdk::Err code) {
 }
 
 bool IsSystemCode(sdk::Err code) { return code >= 2 && code < 16000; }
+
+// The code a system call of this name is refused with.
+std::uint32_t SystemCallCode(const std::string& name) {
+  for (int i = 0; i < sdk::kSystemCallCount; ++i)
+    if (name == sdk::kSystemCallNames[i]) return RefusalCode(static_cast<sdk::SystemCall>(i));
+  return 0;
+}
 
 // Operations that give an object back to the host, by the host's naming
 // (closing a document gives it back).
@@ -42,15 +50,24 @@ void CollectRefused(const nlohmann::json& args, std::set<std::string>* names) {
 std::string Describe(const FaultArm& arm) {
   switch (arm.mode) {
     case FaultArm::None: return "clean";
-    case FaultArm::OnlyCall: return "only call " + std::to_string(arm.k);
+    case FaultArm::OnlyCall:
+      return (arm.target == FaultArm::SystemCalls ? "only system call " : "only call ") + std::to_string(arm.k);
     case FaultArm::FromCall: return "every call from " + std::to_string(arm.k);
   }
   return "?";
 }
 
 void Arm(Faults& faults, const FaultArm& arm) {
+  if (arm.target == FaultArm::SystemCalls) {
+    WatchSystemCalls(arm.mode == FaultArm::OnlyCall ? arm.k : 0);
+    return;
+  }
   if (arm.mode == FaultArm::OnlyCall) faults.FailCall(arm.k, arm.code);
   if (arm.mode == FaultArm::FromCall) faults.FailFrom(arm.k, arm.code);
+}
+
+std::uint64_t CallsCounted(const Faults& faults, const FaultArm& arm) {
+  return arm.target == FaultArm::SystemCalls ? SystemCallsSeen().size() : faults.CallsSeen();
 }
 
 SweepReport Sweep(const std::string& name, const SweepRun& run, std::int32_t code) {
@@ -81,19 +98,59 @@ SweepReport Sweep(const std::string& name, const SweepRun& run, std::int32_t cod
   return report;
 }
 
+SweepReport SweepSystemCalls(const std::string& name, const SweepRun& run) {
+  SweepReport report;
+  report.name = name;
+  report.target = FaultArm::SystemCalls;
+  if (PlaysOneRunOnly(name, run)) return report;
+  auto record = [&](const FaultArm& arm, const RunOutcome& outcome) {
+    ++report.runs;
+    for (const std::string& p : outcome.problems) report.findings.push_back({arm, p});
+  };
+  FaultArm clean;
+  clean.target = FaultArm::SystemCalls;
+  RunOutcome first = PlayInOwnProcess(name, run, clean);
+  record(clean, first);
+  report.calls = first.systemCalls.size();
+  report.systemCalls = first.systemCalls;
+  for (std::uint64_t k = 1; k <= report.calls; ++k) {
+    FaultArm arm{FaultArm::OnlyCall, k, 0, FaultArm::SystemCalls};
+    RunOutcome outcome = PlayInOwnProcess(name, run, arm);
+    record(arm, outcome);
+    // The refused call must be the one the clean run made there: a run
+    // that takes another road up to it is no run of this sweep's.
+    if (outcome.problems.empty() && (outcome.systemCalls.size() < k ||
+                                     outcome.systemCalls[k - 1] != report.systemCalls[k - 1]))
+      report.findings.push_back({arm, "the run did not make the clean run's system call " + std::to_string(k) +
+                                          " (" + report.systemCalls[k - 1] + ")"});
+  }
+  return report;
+}
+
 std::string FormatReport(const SweepReport& report) {
   std::ostringstream out;
-  out << report.name << ": " << report.calls << " calls, " << report.runs << " runs, " << report.findings.size()
-      << " findings\n";
-  for (const SweepFinding& f : report.findings)
-    out << "  " << report.name << " [" << Describe(f.arm) << "]: " << f.problem << "\n";
+  const bool system = report.target == FaultArm::SystemCalls;
+  out << report.name << ": " << report.calls << (system ? " system calls, " : " calls, ") << report.runs
+      << " runs, " << report.findings.size() << " findings\n";
+  if (system && !report.systemCalls.empty()) {
+    out << "  calls:";
+    for (const std::string& c : report.systemCalls) out << " " << c;
+    out << "\n";
+  }
+  for (const SweepFinding& f : report.findings) {
+    out << "  " << report.name << " [" << Describe(f.arm);
+    if (system && f.arm.mode == FaultArm::OnlyCall && f.arm.k >= 1 && f.arm.k <= report.systemCalls.size())
+      out << ", " << report.systemCalls[f.arm.k - 1] << " refused with " << SystemCallCode(report.systemCalls[f.arm.k - 1]);
+    out << "]: " << f.problem << "\n";
+  }
   return out.str();
 }
 
 Baseline TakeBaseline(const Host& host) { return Baseline{const_cast<Host&>(host).ledger().Live()}; }
 
 void Judge(Host& host, const FaultArm& arm, const RunRules& rules, const Baseline& baseline, RunOutcome* out) {
-  out->calls = host.faults().CallsSeen();
+  out->calls = CallsCounted(host.faults(), arm);
+  if (arm.target == FaultArm::SystemCalls) out->systemCalls = SystemCallsSeen();
   for (const std::string& m : host.misuses()) out->problems.push_back("misuse: " + m);
 
   // Codes the messages answered.

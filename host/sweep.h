@@ -4,7 +4,9 @@
 // of a well-behaved plug-in: no crash, no exception across the entry point, no
 // contract misuse, the failure's code (or a code it is known to become)
 // reaching the host or the failure swallowed where that is the behaviour, and
-// nothing left alive in the ledger beyond what the run allows.
+// nothing left alive in the ledger beyond what the run allows. The same
+// sweep over the module's system calls (SweepSystemCalls) refuses each of
+// those alone, and holds each run to the same rules.
 //
 // Every run is played in a child process of its own (a fork on native; on
 // win32 the program started again, asked to play just that run), so that a
@@ -30,16 +32,25 @@ struct FaultArm {
   enum Mode { None, OnlyCall, FromCall } mode = None;
   std::uint64_t k = 0;
   std::int32_t code = 0;
+  // What k counts: the module's host calls, or its system calls
+  // (host/system_calls.h), which are refused only one at a time (OnlyCall),
+  // each with the code that call fails with; `code` is then unused. A clean
+  // run of a system-call sweep watches them too, to count and name them.
+  enum Target { HostCalls, SystemCalls } target = HostCalls;
 };
 
-// "clean", "only call 12" or "every call from 12".
+// "clean", "only call 12", "every call from 12" or "only system call 3".
 std::string Describe(const FaultArm& arm);
-// Puts the arm's rule on `faults`.
+// Puts the arm's rule on `faults`, and starts watching the module's system
+// calls when the arm's target is those.
 void Arm(Faults& faults, const FaultArm& arm);
+// The calls the arm's k counts that the module has made since Arm.
+std::uint64_t CallsCounted(const Faults& faults, const FaultArm& arm);
 
 // What one run did, for the sweep to judge.
 struct RunOutcome {
-  std::uint64_t calls = 0;           // injectable host calls the module made
+  std::uint64_t calls = 0;           // injectable host calls (or system calls) the module made
+  std::vector<std::string> systemCalls;  // in a system-call sweep: the calls, by name, in order
   std::vector<std::string> problems; // anything the run itself found wrong
 };
 
@@ -53,7 +64,9 @@ struct SweepFinding {
 
 struct SweepReport {
   std::string name;
+  FaultArm::Target target = FaultArm::HostCalls;
   std::uint64_t calls = 0;  // in the clean run
+  std::vector<std::string> systemCalls;  // a system-call sweep's clean run's calls, by name
   std::uint64_t runs = 0;
   std::vector<SweepFinding> findings;
 };
@@ -62,6 +75,10 @@ struct SweepReport {
 // finds problems is reported as findings of the arm "clean", and the sweep
 // goes on with its count.
 SweepReport Sweep(const std::string& name, const SweepRun& run, std::int32_t code);
+
+// The same over the module's system calls: the clean run names them, then
+// one run refuses each in turn, with the code that call fails with.
+SweepReport SweepSystemCalls(const std::string& name, const SweepRun& run);
 
 // One run on its own, in a child process like a sweep's runs: a crash,
 // sanitizer report or hang becomes a problem of the outcome. `what` names
@@ -80,8 +97,9 @@ struct Isolation {
 };
 void SetIsolation(Isolation isolation);
 
-// One line per report: "name: N calls, R runs, F findings", then each finding
-// with the arm that reproduces it.
+// One line per report: "name: N calls, R runs, F findings" ("N system
+// calls" and their names for a system-call sweep), then each finding with the
+// arm that reproduces it.
 std::string FormatReport(const SweepReport& report);
 
 // ---- Judging a run ----------------------------------------------------------

@@ -29,6 +29,8 @@ RunOutcome PlayIsolated(const std::string& what, const SweepRun& run, const Faul
 
 std::string EncodeOutcome(const RunOutcome& outcome) {
   std::string out = std::to_string(outcome.calls) + "\n";
+  for (const std::string& name : outcome.systemCalls) out += name + " ";
+  out += "\n";
   for (std::string p : outcome.problems) {
     std::replace(p.begin(), p.end(), '\n', ' ');
     out += p + "\n";
@@ -41,6 +43,10 @@ RunOutcome DecodeOutcome(const std::string& bytes) {
   std::istringstream in(bytes);
   std::string line;
   if (std::getline(in, line)) outcome.calls = std::strtoull(line.c_str(), nullptr, 10);
+  if (std::getline(in, line)) {
+    std::istringstream names(line);
+    for (std::string name; names >> name;) outcome.systemCalls.push_back(name);
+  }
   while (std::getline(in, line)) outcome.problems.push_back(line);
   return outcome;
 }

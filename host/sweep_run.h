@@ -28,7 +28,8 @@ unsigned long CurrentProcessId();
 
 const Isolation& CurrentIsolation();
 
-// The child sends the outcome as lines: the call count, then one problem a
+// The child sends the outcome as lines: the call count, the system calls
+// seen (names, blank-separated), then one problem a
 // line (line ends inside a problem become blanks).
 std::string EncodeOutcome(const RunOutcome& outcome);
 RunOutcome DecodeOutcome(const std::string& bytes);

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include "host/module.h"
+#include "host/system_calls.h"
 
 namespace host {
 
@@ -24,6 +25,7 @@ bool Module::Load(const std::string& path, std::string* error) {
     dlclose(h);
     return *error = "the module does not export '" + registration_.entryPoint + "'", false;
   }
+  InterceptSystemCalls(h);
   handle_ = h;
   entry_ = reinterpret_cast<sdk::PluginMainProc>(sym);
   return true;

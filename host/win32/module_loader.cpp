@@ -4,6 +4,7 @@
 
 #include "host/module.h"
 #include "host/module_paths.h"
+#include "host/system_calls.h"
 
 namespace host {
 
@@ -42,6 +43,7 @@ bool Module::Load(const std::string& path, std::string* error) {
     FreeLibrary(h);
     return *error = "the module does not export '" + registration_.entryPoint + "'", false;
   }
+  InterceptSystemCalls(h);
   handle_ = h;
   entry_ = reinterpret_cast<sdk::PluginMainProc>(reinterpret_cast<void*>(proc));
   return true;

@@ -32,7 +32,7 @@ struct ChildOrder {
 
 std::string EncodeOrder(const ChildOrder& o) {
   return o.outcomeFile + "\t" + std::to_string(static_cast<int>(o.arm.mode)) + "\t" + std::to_string(o.arm.k) +
-         "\t" + std::to_string(o.arm.code) + "\t" + o.name;
+         "\t" + std::to_string(o.arm.code) + "\t" + std::to_string(static_cast<int>(o.arm.target)) + "\t" + o.name;
 }
 
 const ChildOrder* TheOrder() {
@@ -41,7 +41,7 @@ const ChildOrder* TheOrder() {
     if (text == nullptr || *text == '\0') return nullptr;
     std::vector<std::string> parts;
     std::string rest = text;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
       std::size_t tab = rest.find('\t');
       if (tab == std::string::npos) return nullptr;
       parts.push_back(rest.substr(0, tab));
@@ -52,13 +52,16 @@ const ChildOrder* TheOrder() {
     o->arm.mode = static_cast<FaultArm::Mode>(std::atoi(parts[1].c_str()));
     o->arm.k = std::strtoull(parts[2].c_str(), nullptr, 10);
     o->arm.code = static_cast<std::int32_t>(std::strtol(parts[3].c_str(), nullptr, 10));
+    o->arm.target = static_cast<FaultArm::Target>(std::atoi(parts[4].c_str()));
     o->name = rest;
     return o;
   }();
   return order;
 }
 
-bool SameArm(const FaultArm& a, const FaultArm& b) { return a.mode == b.mode && a.k == b.k && a.code == b.code; }
+bool SameArm(const FaultArm& a, const FaultArm& b) {
+  return a.mode == b.mode && a.k == b.k && a.code == b.code && a.target == b.target;
+}
 
 LONG WINAPI EndOnCrash(EXCEPTION_POINTERS* info) {
   DWORD code = info->ExceptionRecord->ExceptionCode;

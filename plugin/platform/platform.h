@@ -60,6 +60,9 @@ bool FileExists(const char* path);
 bool FileIsReadWrite(const char* path);
 // Clear the read-only attribute; the outcome is not reported.
 void ClearReadOnly(const char* path);
+// Delete the file; false when it cannot be (2 when it is not there, 5 for a
+// read-only file or a folder); LastError() says why.
+bool RemoveFile(const char* path);
 
 // ---- Processes ----------------------------------------------------------------
 

@@ -8,14 +8,26 @@
 #include "plugin/shell/globals.h"
 
 namespace fenwarp {
+namespace {
 
-bool ReadAppFolder(const TargetApp& app, char (&folder)[kSettingsPathSize]) {
+// The system's "no such key or value" and "the value needs more room": an
+// application that is not installed, or whose folder cannot be used.
+constexpr std::int32_t kErrorFileNotFound = 2;
+constexpr std::int32_t kErrorMoreData = 234;
+
+bool CouldNotRead(std::int32_t status) {
+  return status != 0 && status != kErrorFileNotFound && status != kErrorMoreData;
+}
+
+// One reading of the key; `status` is the system's code of what failed.
+bool ReadAppFolderOnce(const TargetApp& app, char (&folder)[kSettingsPathSize], std::int32_t* status) {
+  *status = 0;
   platform::UserRegistryKey key(app.registryKey);
-  if (key.status() != 0 || !key.is_open()) return false;
+  if (key.status() != 0) return *status = key.status(), false;
+  if (!key.is_open()) return false;
   std::uint32_t size = sizeof folder;
-  std::int32_t status =
-      platform::QueryValue(key.get(), kAppPathValue, reinterpret_cast<unsigned char*>(folder), &size);
-  if (status != 0 || size > sizeof folder) return false;
+  *status = platform::QueryValue(key.get(), kAppPathValue, reinterpret_cast<unsigned char*>(folder), &size);
+  if (*status != 0 || size > sizeof folder) return false;
   // A value stored without its terminator ends where its bytes end; one that
   // fills every byte without a terminator does not fit.
   if (size < sizeof folder)
@@ -25,11 +37,28 @@ bool ReadAppFolder(const TargetApp& app, char (&folder)[kSettingsPathSize]) {
   return folder[0] != '\0';
 }
 
-void DetectInstalledApps() {
-  if (gGlobals == nullptr) return;
+}  // namespace
+
+bool ReadAppFolder(const TargetApp& app, char (&folder)[kSettingsPathSize], std::int32_t* failure) {
+  std::int32_t status = 0;
+  bool read = ReadAppFolderOnce(app, folder, &status);
+  // A key that is there but could not be read is read once more: a registry
+  // another program holds for a moment says no once, not twice.
+  if (!read && CouldNotRead(status)) read = ReadAppFolderOnce(app, folder, &status);
+  if (failure != nullptr) *failure = !read && CouldNotRead(status) ? status : 0;
+  return read;
+}
+
+std::int32_t DetectInstalledApps() {
+  if (gGlobals == nullptr) return 0;
   char folder[kSettingsPathSize];
-  for (const TargetApp& app : TargetApps)
-    if (ReadAppFolder(app, folder)) gGlobals->installedAppMask |= app.bit;
+  std::int32_t first = 0;
+  for (const TargetApp& app : TargetApps) {
+    std::int32_t failure = 0;
+    if (ReadAppFolder(app, folder, &failure)) gGlobals->installedAppMask |= app.bit;
+    if (first == 0) first = failure;
+  }
+  return first;
 }
 
 void ChooseTargetApp() {

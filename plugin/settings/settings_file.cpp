@@ -15,8 +15,11 @@ namespace fenwarp {
 namespace {
 
 constexpr const char* kFileName = "\\FenwarpSettings.ini";
-// The system's "invalid parameter": a save with no record or no file name.
+// The system's "invalid parameter": a save with no record or no file name;
+// and its "no such file" and "no such folder".
 constexpr std::uint32_t kErrorInvalidParameter = 87;
+constexpr std::uint32_t kErrorFileNotFound = 2;
+constexpr std::uint32_t kErrorPathNotFound = 3;
 constexpr const char* kSection = "General";
 constexpr const char* kEmbAppTypeKey = "EmbAppType";
 constexpr const char* kExportTypeKey = "ExportType";
@@ -43,12 +46,18 @@ std::int32_t DecimalValue(const char* text) {
   return static_cast<std::int32_t>(value);
 }
 
-// The key's number, or false for an empty (or missing) value.
+// The key's number, or false for an empty (or missing) value. The file is
+// there: a key that reads as missing is read once more, since a file another
+// program holds for a moment (a scanner, a backup) reads as nothing but
+// defaults, and the system says no more.
 bool ReadNumber(const char* key, const char* fileName, std::int32_t* value) {
   char text[kReadBufferSize];
-  std::memset(text, 0, sizeof text);
-  platform::ReadProfileString(kSection, key, "", text, sizeof text, fileName);
-  text[sizeof text - 1] = '\0';
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::memset(text, 0, sizeof text);
+    platform::ReadProfileString(kSection, key, "", text, sizeof text, fileName);
+    text[sizeof text - 1] = '\0';
+    if (text[0] != '\0') break;
+  }
   if (text[0] == '\0') return false;
   *value = DecimalValue(text);
   return true;
@@ -67,12 +76,39 @@ void MakeReadWrite(const char* fileName) {
   if (platform::FileExists(fileName) && !platform::FileIsReadWrite(fileName)) platform::ClearReadOnly(fileName);
 }
 
-// The three values of the record, in the file's order; false at the first
-// that cannot be written.
-bool WriteValues(const PluginGlobals& settings, const char* fileName) {
-  return WriteNumber(kEmbAppTypeKey, settings.embAppType, fileName) &&
-         WriteNumber(kExportTypeKey, settings.exportType, fileName) &&
-         WriteNumber(kOptimiseCurvesKey, settings.optimiseCurves ? 1 : 0, fileName);
+constexpr const char* kKeys[] = {kEmbAppTypeKey, kExportTypeKey, kOptimiseCurvesKey};
+constexpr int kKeyCount = 3;
+
+// What the file held for each key before a save. A value cannot hold a line
+// end, so that default tells a missing key; a value longer than the buffer
+// (only a hand-edited file has one) is put back cut to it.
+constexpr const char* kMissing = "\n";
+constexpr std::uint32_t kHeldValueSize = 512;
+struct HeldValues {
+  char text[kKeyCount][kHeldValueSize];
+};
+
+void ReadHeld(const char* fileName, HeldValues* held) {
+  for (int i = 0; i < kKeyCount; ++i)
+    platform::ReadProfileString(kSection, kKeys[i], kMissing, held->text[i], kHeldValueSize, fileName);
+}
+
+// Writes the three values of the record, in the file's order, and answers 0
+// or the system's code of the first that cannot be written. With `held`, the
+// values written before it are put back as they were (a missing key is
+// removed again), so that the file changes whole or not at all.
+std::uint32_t WriteValues(const PluginGlobals& settings, const char* fileName, const HeldValues* held) {
+  const std::int32_t values[kKeyCount] = {settings.embAppType, settings.exportType, settings.optimiseCurves ? 1 : 0};
+  for (int i = 0; i < kKeyCount; ++i) {
+    if (WriteNumber(kKeys[i], values[i], fileName)) continue;
+    const std::uint32_t error = platform::LastError();
+    for (int j = 0; held != nullptr && j < i; ++j) {
+      const char* was = held->text[j];
+      platform::WriteProfileString(kSection, kKeys[j], std::strcmp(was, kMissing) == 0 ? nullptr : was, fileName);
+    }
+    return error != 0 ? error : kErrorInvalidParameter;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -106,12 +142,22 @@ sdk::Err SettingsFilePath(char (&fileName)[kSettingsPathSize], std::string* whol
 }
 
 void LoadSettings() {
-  DetectInstalledApps();
+  const std::int32_t detection = DetectInstalledApps();
   char fileName[kSettingsPathSize];
   ThrowIfError(SettingsFilePath(fileName));
   ThrowIfFalse(gGlobals != nullptr, sdk::kCantErr);
 
-  if (platform::FileExists(fileName)) {
+  // Only a file the system says is not there is made anew. A check that
+  // fails otherwise is made once more, as a read is, and a file that still
+  // cannot be checked (access to its folder refused, say) is read like any
+  // other, never written over with the defaults.
+  bool exists = platform::FileExists(fileName);
+  std::uint32_t checkError = exists ? 0 : platform::LastError();
+  if (!exists && checkError != kErrorFileNotFound && checkError != kErrorPathNotFound) {
+    exists = platform::FileExists(fileName);
+    checkError = exists ? 0 : platform::LastError();
+  }
+  if (exists || (checkError != kErrorFileNotFound && checkError != kErrorPathNotFound)) {
     // Start-up only reads, but a later save must succeed: the file is made
     // writable now.
     MakeReadWrite(fileName);
@@ -119,21 +165,23 @@ void LoadSettings() {
     if (ReadNumber(kEmbAppTypeKey, fileName, &value)) gGlobals->embAppType = value;
     if (ReadNumber(kExportTypeKey, fileName, &value)) gGlobals->exportType = value;
     if (ReadNumber(kOptimiseCurvesKey, fileName, &value)) gGlobals->optimiseCurves = value == 1;
-  } else {
-    // A file that cannot be made leaves the defaults in memory; Apply tells
-    // the user when it cannot save them either. There is no file yet whose
-    // attributes could be in the way.
-    WriteValues(*gGlobals, fileName);
+  } else if (std::uint32_t error = WriteValues(*gGlobals, fileName, nullptr)) {
+    // The first file is written whole or not at all, and a start-up that
+    // could not write it says so. There is no file yet whose attributes
+    // could be in the way.
+    platform::RemoveFile(fileName);
+    ThrowIfError(static_cast<sdk::Err>(error));
   }
   ChooseTargetApp();
+  ThrowIfError(detection);
 }
 
 std::uint32_t SaveSettings(const char* fileName) {
   if (gGlobals == nullptr || fileName == nullptr || fileName[0] == '\0') return kErrorInvalidParameter;
   MakeReadWrite(fileName);
-  if (WriteValues(*gGlobals, fileName)) return 0;
-  std::uint32_t error = platform::LastError();
-  return error != 0 ? error : kErrorInvalidParameter;
+  HeldValues held;
+  ReadHeld(fileName, &held);
+  return WriteValues(*gGlobals, fileName, &held);
 }
 
 }  // namespace fenwarp

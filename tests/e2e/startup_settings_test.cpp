@@ -12,6 +12,7 @@
 #include "host/folders.h"
 #include "host/menus.h"
 #include "host/registry.h"
+#include "host/system_calls.h"
 #include "plugin/shell/globals.h"
 #include "sdk/codes.h"
 #include "support/apps.h"
@@ -169,6 +170,54 @@ INSTANTIATE_TEST_SUITE_P(EachStep, NoFolderTest,
                                            FolderFault{"AI Unicode String Suite:GetLength", 9},
                                            FolderFault{"SP Blocks Suite:AllocateBlock", sdk::kOutOfMemoryErr}),
                          [](const auto& info) { return fwtest::CaseName(info.param.op); });
+
+// The operating system saying no to every call of one kind at start-up: a
+// settings file it cannot check is still read and never written over; a
+// first file it cannot write is not left behind, whole, half or empty; a
+// registry key it cannot read fails the start-up with its code, the file
+// still read. The menus are there every time.
+struct SystemRefusal {
+  const char* what;
+  sdk::SystemCall call;
+  bool userFile;       // the user's file is there before start-up
+  sdk::Err answer;     // start-up's
+  std::int32_t exportType;
+};
+
+void PrintTo(const SystemRefusal& c, std::ostream* os) { *os << c.what; }
+
+class SystemRefusalTest : public StartupTest, public ::testing::WithParamInterface<SystemRefusal> {};
+
+TEST_P(SystemRefusalTest, StartupKeepsTheFileAndSaysWhatFailed) {
+  const SystemRefusal& c = GetParam();
+  Install({1, 2});
+  const std::string userFile =
+      General("EmbAppType=" + std::to_string(AppBit(2)) + "\r\nExportType=2\r\nOptimiseCurves=0\r\n");
+  if (c.userFile) WriteSettings(userFile);
+  struct StopWatching {
+    ~StopWatching() { host::StopWatchingSystemCalls(); }
+  } stop;
+  host::RefuseEverySystemCall(c.call);
+  ASSERT_EQ(player.Send("SP Interface", "Startup"), c.answer);
+  host::StopWatchingSystemCalls();
+  EXPECT_GE(host::SystemCallsSeen().size(), 1u);
+  if (c.userFile)
+    EXPECT_EQ(ReadSettings(), userFile);
+  else
+    EXPECT_FALSE(fs::exists(SettingsFile()));
+  EXPECT_EQ(host.Get<host::DialogManager>().shown().size(), c.answer != 0 ? 1u : 0u) << "the host's error report";
+  EXPECT_EQ(Globals().exportType, c.exportType);
+  ExpectMenusAdded();
+  ShutdownClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCall, SystemRefusalTest,
+    ::testing::Values(SystemRefusal{"file check", sdk::SystemCall::kGetFileAttributesA, true, 0, 2},
+                      SystemRefusal{"first file written", sdk::SystemCall::kWritePrivateProfileStringA, false, 112, 0},
+                      SystemRefusal{"application key", sdk::SystemCall::kRegOpenKeyExA, true, 5, 2},
+                      SystemRefusal{"application value", sdk::SystemCall::kRegQueryValueExA, true, 1359, 2}),
+    [](const auto& info) { return fwtest::CaseName(info.param.what); });
 
 TEST_F(StartupTest, AFolderTooLongForTheNameIsNotCutToAnotherFile) {
   // 240 characters: the full name would need 260, and a cut one would land

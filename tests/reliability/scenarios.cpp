@@ -16,6 +16,7 @@
 
 #include "host/folders.h"
 #include "host/standin.h"
+#include "host/system_calls.h"
 #include "plugin/shell/globals.h"
 #include "support/apps.h"
 
@@ -100,10 +101,11 @@ host::RunOutcome PlayScenario(const Scenario& scenario, const host::FaultArm& ar
   host.faults().Clear();
   host::Arm(host.faults(), arm);
   scenario.body(stage);
-  std::uint64_t bodyCalls = host.faults().CallsSeen();
+  std::uint64_t bodyCalls = host::CallsCounted(host.faults(), arm);
 
   // A clean shut-down; whatever the body left behind is what is left now.
   host.faults().Clear();
+  host::StopWatchingSystemCalls();
   player.Send("SP Interface", "Shutdown");
   host::Judge(host, arm, scenario.rules, baseline, &outcome);
   outcome.calls = bodyCalls;

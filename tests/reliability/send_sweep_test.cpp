@@ -1,8 +1,8 @@
-// The send with every host call failed in turn, each run judged by what the
-// user gets: a send that answers 0 has done all that the clean send does (a
-// fresh EMF with the same paths, the application started with the same command
-// line); a send that answers anything else has said so in an alert or the
-// error report, and has started nothing.
+// The send with every host call (and every system call) failed in turn,
+// each run judged by what the user gets: a send that answers 0 has done all
+// that the clean send does (a fresh EMF with the same paths, the application
+// started with the same command line); a send that answers anything else has
+// said so in an alert or the error report, and has started nothing.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -102,6 +102,14 @@ class StrictSendSweep : public ::testing::TestWithParam<SendCase> {};
 TEST_P(StrictSendSweep, ARefusedCallFailsLoudlyOrTheSendIsWhole) {
   Scenario scenario = StrictSend(GetParam());
   host::SweepReport report = host::Sweep(scenario.name, RunOf(scenario), kInjected);
+  std::printf("%s", host::FormatReport(report).c_str());
+  EXPECT_GT(report.calls, 0u);
+  EXPECT_TRUE(report.findings.empty()) << host::FormatReport(report);
+}
+
+TEST_P(StrictSendSweep, ARefusedSystemCallFailsLoudlyOrTheSendIsWhole) {
+  Scenario scenario = StrictSend(GetParam());
+  host::SweepReport report = host::SweepSystemCalls(scenario.name, RunOf(scenario));
   std::printf("%s", host::FormatReport(report).c_str());
   EXPECT_GT(report.calls, 0u);
   EXPECT_TRUE(report.findings.empty()) << host::FormatReport(report);

@@ -160,13 +160,77 @@ TEST_P(FaultSweep, EveryCallFailedInTurn) {
   EXPECT_TRUE(report.findings.empty()) << host::FormatReport(report);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, FaultSweep, ::testing::ValuesIn(Scenarios()),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& c : n)
-                             if (c == '-') c = '_';
-                           return n;
-                         });
+std::string TestName(const ::testing::TestParamInfo<Scenario>& info) {
+  std::string n = info.param.name;
+  for (char& c : n)
+    if (c == '-') c = '_';
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, FaultSweep, ::testing::ValuesIn(Scenarios()), TestName);
+
+// The same scenarios with the module's system calls refused one at a time:
+// the registry, the settings file, the file checks, the process start.
+class SystemCallSweep : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(SystemCallSweep, EverySystemCallRefusedInTurn) {
+  const Scenario& scenario = GetParam();
+  host::SweepReport report = host::SweepSystemCalls(scenario.name, RunOf(scenario));
+  std::printf("%s", host::FormatReport(report).c_str());
+  EXPECT_EQ(report.runs, 1 + report.calls);
+  EXPECT_TRUE(report.findings.empty()) << host::FormatReport(report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, SystemCallSweep, ::testing::ValuesIn(Scenarios()), TestName);
+
+Scenario Named(const std::string& name) {
+  for (Scenario& s : Scenarios())
+    if (s.name == name) return s;
+  ADD_FAILURE() << "no scenario " << name;
+  return {};
+}
+
+// Both builds make the same system calls, by their Windows names: the Linux
+// platform layer stands in for each call where the Windows one makes it.
+TEST(SystemCallSweep, TheCallsAreTheWindowsCallsOnEveryBuild) {
+  const std::vector<std::string> open = {"RegOpenKeyExA"};
+  const std::vector<std::string> read = {"RegOpenKeyExA", "RegQueryValueExA", "RegCloseKey"};
+  auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  struct Case {
+    const char* scenario;
+    std::vector<std::string> calls;
+  };
+  const std::vector<Case> cases = {
+      // Two of the four applications installed (the first and the third),
+      // then the user's settings file: it exists, it exists and is writable,
+      // three values.
+      {"startup-with-settings",
+       join({read, open, read, open,
+             {"GetFileAttributesA", "GetFileAttributesA", "GetFileAttributesA", "GetPrivateProfileStringA", "GetPrivateProfileStringA",
+              "GetPrivateProfileStringA"}})},
+      // No file yet: the three defaults are written.
+      {"startup-first-run",
+       join({open, read, open, read,
+             {"GetFileAttributesA", "WritePrivateProfileStringA", "WritePrivateProfileStringA",
+              "WritePrivateProfileStringA"}})},
+      // The send: the application's folder, the hand-over file's checks
+      // before and after the export, the start and its two handles.
+      {"send-document",
+       join({read, {"GetFileAttributesA", "GetFileAttributesA", "GetFileAttributesA", "CreateProcessA", "CloseHandle",
+                    "CloseHandle"}})},
+  };
+  for (const Case& c : cases) {
+    host::RunOutcome outcome =
+        host::PlayIsolated(c.scenario, RunOf(Named(c.scenario)), host::FaultArm{host::FaultArm::None, 0, 0,
+                                                                                  host::FaultArm::SystemCalls});
+    EXPECT_TRUE(outcome.problems.empty()) << c.scenario;
+    EXPECT_EQ(outcome.systemCalls, c.calls) << c.scenario;
+  }
+}
 
 }  // namespace
 }  // namespace fwrel

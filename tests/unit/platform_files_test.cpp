@@ -54,6 +54,30 @@ TEST_F(PlatformFiles, FolderWhereTheFileShouldBeIsNotWritableFile) {
   EXPECT_EQ(platform::LastError(), 5u);
 }
 
+// What Windows deletes, and what it refuses with which code.
+TEST_F(PlatformFiles, RemoveFileDeletesOnlyAWritableFile) {
+  std::string file = Win("Images\\FenwarpSettings.ini");
+  EXPECT_FALSE(platform::RemoveFile(file.c_str()));
+  EXPECT_EQ(platform::LastError(), 3u) << "its folder is missing";
+  std::filesystem::create_directories(Local(Win("Images")));
+  EXPECT_FALSE(platform::RemoveFile(file.c_str()));
+  EXPECT_EQ(platform::LastError(), 2u);
+
+  WriteFile(file, "[General]\r\n");
+  MakeReadOnly(file);
+  EXPECT_FALSE(platform::RemoveFile(file.c_str()));
+  EXPECT_EQ(platform::LastError(), 5u);
+  EXPECT_EQ(ReadFile(file), "[General]\r\n");
+  platform::ClearReadOnly(file.c_str());
+  EXPECT_TRUE(platform::RemoveFile(file.c_str()));
+  EXPECT_FALSE(platform::FileExists(file.c_str()));
+
+  std::filesystem::create_directories(Local(file));
+  EXPECT_FALSE(platform::RemoveFile(file.c_str()));
+  EXPECT_EQ(platform::LastError(), 5u);
+  EXPECT_TRUE(platform::FileExists(file.c_str()));
+}
+
 TEST_F(PlatformFiles, LastErrorKeepsTheLastFailure) {
   std::string file = Win("ai_export.emf");
   EXPECT_FALSE(platform::FileExists(file.c_str()));

@@ -201,6 +201,10 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
   CLI::App* sweep = app.add_subcommand(
       "sweep", "Fail every host call of a scenario in turn; exit 1 when a run broke the rules");
   sweep->add_option("scenario", sweepPath, "The scenario (JSON)")->required()->type_name("SCENARIO.json");
+  bool sweepSystemCalls = false;
+  sweep->add_flag("--system-calls", sweepSystemCalls,
+                  "Refuse the module's system calls in turn (registry, settings file, file checks, process start) "
+                  "instead of its host calls");
 
   std::string emfPath, svgPath;
   CLI::App* svg = app.add_subcommand("svg", "Convert an EMF file to SVG (Linux build)");
@@ -296,7 +300,10 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
       // Faulted runs end before the applications they started do; those
       // find their folder gone, which is no news.
       QuietStandins quiet;
-      return SweepScenario(scenario, options, out) == 0 ? kExitOk : kExitFailed;
+      return SweepScenario(scenario, options, out,
+                           sweepSystemCalls ? SweepTarget::kSystemCalls : SweepTarget::kHostCalls) == 0
+                 ? kExitOk
+                 : kExitFailed;
     }
     RunResult result = RunScenario(scenario, options);
     if (result.badScenario) {

@@ -15,6 +15,7 @@
 #include "host/menus.h"
 #include "host/native_text.h"
 #include "host/standin.h"
+#include "host/sweep.h"
 
 
 namespace fs = std::filesystem;
@@ -240,8 +241,7 @@ bool SetUpHost(const Scenario& s, const RunOptions& options, const fs::path& wor
       case FaultSetup::Always: h.faults().FailAlways(f.op, f.code); break;
     }
   }
-  if (options.arm.mode == host::FaultArm::OnlyCall) h.faults().FailCall(options.arm.k, options.arm.code);
-  if (options.arm.mode == host::FaultArm::FromCall) h.faults().FailFrom(options.arm.k, options.arm.code);
+  host::Arm(h.faults(), options.arm);
   return true;
 }
 

@@ -143,7 +143,8 @@ void JudgeEffect(const Scenario& s, const RunResult& clean, const RunResult& run
   }
 }
 
-std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, std::ostream& out) {
+std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, std::ostream& out,
+                          SweepTarget target) {
   host::RunRules rules;
   // Answers the clean run gives by design are not failures of the sweep.
   for (const Step& step : scenario.steps)
@@ -203,7 +204,8 @@ std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, s
     if (arm.mode != host::FaultArm::None && !result.badScenario) JudgeEffect(scenario, clean, result, told, &outcome.problems);
     return outcome;
   };
-  host::SweepReport report = host::Sweep(scenario.path, run, kInjected);
+  host::SweepReport report = target == SweepTarget::kSystemCalls ? host::SweepSystemCalls(scenario.path, run)
+                                                                 : host::Sweep(scenario.path, run, kInjected);
   out << host::FormatReport(report);
   return report.findings.size();
 }

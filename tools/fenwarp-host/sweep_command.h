@@ -1,6 +1,8 @@
 // `fenwarp-host sweep SCENARIO.json`: the scenario once clean to count the
 // host calls the module makes, then once per call k failing only call k, and
 // once failing every call from k on, each run judged by the host's rules.
+// With --system-calls the same over the module's system calls, each refused
+// alone.
 #pragma once
 
 #include <ostream>
@@ -33,7 +35,12 @@ struct Told {
 void JudgeEffect(const Scenario& scenario, const RunResult& clean, const RunResult& run, const Told& told,
                  std::vector<std::string>* problems);
 
+// What a sweep fails in turn: the module's host calls (each alone, and every
+// call from it on), or its system calls (each alone).
+enum class SweepTarget { kHostCalls, kSystemCalls };
+
 // Prints the report; answers the number of findings.
-std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, std::ostream& out);
+std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, std::ostream& out,
+                          SweepTarget target = SweepTarget::kHostCalls);
 
 }  // namespace fwhost

@@ -20,6 +20,7 @@
 #include "plugin/platform/last_error.h"
 #include "plugin/platform/platform.h"
 #include "plugin/platform/posix/paths.h"
+#include "plugin/platform/posix/system_call_seam.h"
 #include "sdk/command_line.h"
 
 extern char** environ;
@@ -52,6 +53,10 @@ constexpr const char* kCommandLineVariable = "FENWARP_COMMAND_LINE";
 bool StartProcess(char* commandLine) {
   if (commandLine == nullptr) {
     RecordFailure(kErrorInvalidParameter);
+    return false;
+  }
+  if (std::uint32_t refused = posix::Refused(sdk::SystemCall::kCreateProcessA)) {
+    RecordFailure(refused);
     return false;
   }
   try {
@@ -92,6 +97,10 @@ bool StartProcess(char* commandLine) {
       RecordFailure(posix::WinErrorFromErrno(error, args[0]));
       return false;
     }
+    // Windows hands back the new process's and thread's handles, which are
+    // closed at once.
+    posix::Refused(sdk::SystemCall::kCloseHandle);
+    posix::Refused(sdk::SystemCall::kCloseHandle);
     return true;
   } catch (...) {
     RecordFailure(kErrorNotEnoughMemory);

@@ -33,6 +33,7 @@
 #include "plugin/platform/last_error.h"
 #include "plugin/platform/platform.h"
 #include "plugin/platform/posix/paths.h"
+#include "plugin/platform/posix/system_call_seam.h"
 
 namespace fenwarp::platform {
 namespace {
@@ -401,6 +402,9 @@ std::uint32_t ReadProfileString(const char* section, const char* key, const char
   if (buffer == nullptr || size == 0) return 0;
   buffer[0] = '\0';
   if (section == nullptr || key == nullptr || file == nullptr) return 0;
+  // A file the system cannot open reads as its default, as given.
+  if (posix::Refused(sdk::SystemCall::kGetPrivateProfileStringA) != 0)
+    return CopyOut(defaultValue != nullptr ? defaultValue : "", buffer, size);
   try {
     // Trailing blanks of the default do not count.
     std::string fallback = defaultValue != nullptr ? defaultValue : "";
@@ -430,6 +434,10 @@ std::uint32_t ReadProfileString(const char* section, const char* key, const char
 bool WriteProfileString(const char* section, const char* key, const char* value, const char* file) {
   if (section == nullptr || file == nullptr) {
     RecordFailure(kErrorInvalidParameter);
+    return false;
+  }
+  if (std::uint32_t refused = posix::Refused(sdk::SystemCall::kWritePrivateProfileStringA)) {
+    RecordFailure(refused);
     return false;
   }
   try {

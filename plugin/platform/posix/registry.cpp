@@ -11,6 +11,7 @@
 
 #include "plugin/platform/last_error.h"
 #include "plugin/platform/platform.h"
+#include "plugin/platform/posix/system_call_seam.h"
 
 namespace fenwarp::platform {
 
@@ -108,6 +109,8 @@ std::uint32_t LoadKey(const std::string& wanted, OpaqueRegistryKey* key) {
 std::int32_t OpenUserKey(const char* subKey, RegistryKey* key) {
   if (key == nullptr) return static_cast<std::int32_t>(RecordFailure(kErrorInvalidParameter));
   *key = nullptr;
+  if (std::uint32_t refused = posix::Refused(sdk::SystemCall::kRegOpenKeyExA))
+    return static_cast<std::int32_t>(RecordFailure(refused));
   try {
     auto opened = std::make_unique<OpaqueRegistryKey>();
     std::uint32_t status = subKey == nullptr || *subKey == '\0' ? 0 : LoadKey(subKey, opened.get());
@@ -121,6 +124,8 @@ std::int32_t OpenUserKey(const char* subKey, RegistryKey* key) {
 
 std::int32_t QueryValue(RegistryKey key, const char* name, unsigned char* buffer, std::uint32_t* size) {
   if (key == nullptr || size == nullptr) return static_cast<std::int32_t>(RecordFailure(kErrorInvalidParameter));
+  if (std::uint32_t refused = posix::Refused(sdk::SystemCall::kRegQueryValueExA))
+    return static_cast<std::int32_t>(RecordFailure(refused));
   std::string wanted = name != nullptr ? name : "";
   for (const auto& value : key->values) {
     if (!SameName(value.name, wanted)) continue;
@@ -139,6 +144,10 @@ std::int32_t QueryValue(RegistryKey key, const char* name, unsigned char* buffer
   return static_cast<std::int32_t>(RecordFailure(kErrorFileNotFound));
 }
 
-void CloseKey(RegistryKey key) { delete key; }
+void CloseKey(RegistryKey key) {
+  if (key == nullptr) return;
+  posix::Refused(sdk::SystemCall::kRegCloseKey);  // released all the same
+  delete key;
+}
 
 }  // namespace fenwarp::platform

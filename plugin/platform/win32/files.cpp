@@ -47,4 +47,14 @@ void ClearReadOnly(const char* path) {
   if (!SetFileAttributesA(path, attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes)) RecordFailure(GetLastError());
 }
 
+bool RemoveFile(const char* path) {
+  if (path == nullptr) {
+    RecordFailure(kErrorInvalidParameter);
+    return false;
+  }
+  if (DeleteFileA(path)) return true;
+  RecordFailure(GetLastError());
+  return false;
+}
+
 }  // namespace fenwarp::platform
