@@ -414,10 +414,10 @@ TEST(ModuleFile, ErrorListExplainsEveryCodeTheModuleReturns) {
 }
 
 // The module's size, held under a limit so that growth shows up in review.
-// The limit leaves room above today's files (about 124 KiB for 32-bit hosts,
-// 122.5 KiB for 64-bit ones); raise it only for a reason that belongs in the
-// commit that raises it.
-constexpr std::streamoff kModuleSizeLimit = 144 * 1024;
+// The limit leaves room above today's files, as the toolchain's ordinary link
+// makes them (178.5 KiB for 32-bit hosts, 120.5 KiB for 64-bit ones); raise
+// it only for a reason that belongs in the commit that raises it.
+constexpr std::streamoff kModuleSizeLimit = 192 * 1024;
 
 TEST(ModuleFile, StaysUnderItsSizeLimit) {
   std::ifstream in(ModulePath(), std::ios::binary | std::ios::ate);

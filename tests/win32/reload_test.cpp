@@ -8,15 +8,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "host/host.h"
+#include "host/preload.h"
 #include "host/player.h"
 #include "sdk/codes.h"
+#include "tests/win32/process_state.h"
 
 namespace {
+
+using fwtest::FreeTlsSlots;
+using fwtest::Measure;
+using fwtest::ProcessState;
 
 constexpr int kCycles = 10000;
 // More than the slots a process has (1 088 on Windows and Wine).
@@ -26,71 +30,32 @@ constexpr int kThrowingLives = 1200;
 // load would already be 10 000).
 constexpr std::int64_t kMemorySlack = 64 * 1024;
 
-// The slots still free in the process: taken until none is left, then given
-// back.
-int FreeTlsSlots() {
-  std::vector<DWORD> taken;
-  for (DWORD slot; (slot = TlsAlloc()) != TLS_OUT_OF_INDEXES;) taken.push_back(slot);
-  for (DWORD slot : taken) TlsFree(slot);
-  return static_cast<int>(taken.size());
-}
-
-// Private memory committed in the process, by a walk of its address space.
-std::int64_t CommittedPrivateBytes() {
-  std::int64_t sum = 0;
-  MEMORY_BASIC_INFORMATION region;
-  for (auto* at = static_cast<char*>(nullptr); VirtualQuery(at, &region, sizeof region) == sizeof region;) {
-    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) sum += static_cast<std::int64_t>(region.RegionSize);
-    char* next = static_cast<char*>(region.BaseAddress) + region.RegionSize;
-    if (next <= at) break;
-    at = next;
-  }
-  return sum;
-}
-
-// Bytes in use in the process's heaps (the C runtime allocates from them).
-std::int64_t HeapBytesInUse() {
-  HANDLE heaps[256];
-  DWORD count = GetProcessHeaps(256, heaps);
-  std::int64_t sum = 0;
-  for (DWORD i = 0; i < count && i < 256; ++i) {
-    if (!HeapLock(heaps[i])) continue;
-    PROCESS_HEAP_ENTRY entry{};
-    while (HeapWalk(heaps[i], &entry))
-      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) sum += static_cast<std::int64_t>(entry.cbData);
-    HeapUnlock(heaps[i]);
-  }
-  return sum;
-}
-
-struct ProcessState {
-  int freeTlsSlots = 0;
-  std::int64_t committed = 0;
-  std::int64_t heap = 0;
+// What else is in the process when the module loads: nothing, or the shared
+// GCC runtime another plug-in brought, loaded first and kept.
+struct Neighbour {
+  const char* name;
+  const char* library;  // null for none
 };
 
-ProcessState Measure() {
-  ProcessState s;
-  s.freeTlsSlots = FreeTlsSlots();
-  s.committed = CommittedPrivateBytes();
-  s.heap = HeapBytesInUse();
-  return s;
-}
+void PrintTo(const Neighbour& n, std::ostream* os) { *os << n.name; }
 
-void ExpectFlat(const ProcessState& before, const ProcessState& after, int loads, double seconds) {
-  std::printf("%d loads in %.1f s: free TLS slots %d -> %d, committed private %+lld bytes, heap in use %+lld bytes\n",
-              loads, seconds, before.freeTlsSlots, after.freeTlsSlots,
-              static_cast<long long>(after.committed - before.committed),
-              static_cast<long long>(after.heap - before.heap));
-  EXPECT_EQ(after.freeTlsSlots, before.freeTlsSlots);
-  EXPECT_LE(after.committed - before.committed, kMemorySlack);
-  EXPECT_LE(after.heap - before.heap, kMemorySlack);
-}
+class Reload : public ::testing::TestWithParam<Neighbour> {
+ protected:
+  void SetUp() override {
+    std::string error;
+    if (GetParam().library != nullptr) {
+      ASSERT_TRUE(neighbour_.Load(GetParam().library, &error)) << error;
+    }
+  }
+
+ private:
+  host::PreloadedLibrary neighbour_;
+};
 
 // A started module unloaded and loaded again, over and over: the host parks
 // the globals record and makes nothing new per cycle, so whatever the
 // process gains is the module's. Measured while the module is unloaded.
-TEST(Reload, TenThousandUnloadReloadCyclesLeaveTheProcessAsItWas) {
+TEST_P(Reload, TenThousandUnloadReloadCyclesLeaveTheProcessAsItWas) {
   host::Host host;
   host.transcript().SetRecording(false);  // a real host keeps no record
   host::Player player(host);
@@ -112,7 +77,7 @@ TEST(Reload, TenThousandUnloadReloadCyclesLeaveTheProcessAsItWas) {
     }
   }
   const double seconds = (GetTickCount() - start) / 1000.0;
-  ExpectFlat(before, Measure(), kCycles, seconds);
+  fwtest::ExpectFlat(before, Measure(), kCycles, seconds, kMemorySlack);
   ASSERT_EQ(player.Reload(), 0);
   ASSERT_EQ(player.Send("SP Interface", "Shutdown"), 0);
   EXPECT_EQ(host.ledger().CountAll(), 0u) << host.ledger().Summary();
@@ -142,7 +107,7 @@ void ThrowingLife(int n) {
 // An exception thrown and caught inside the module makes the C++ runtime
 // keep a per-thread record; a load that did so must give that back too. More
 // lives than a process has slots, so a slot kept per life cannot pass.
-TEST(Reload, LoadsInWhichTheModuleThrewGiveBackTheirSlot) {
+TEST_P(Reload, LoadsInWhichTheModuleThrewGiveBackTheirSlot) {
   for (int n = 1; n <= 20; ++n) {
     ThrowingLife(n);
     if (HasFatalFailure()) return;
@@ -157,7 +122,12 @@ TEST(Reload, LoadsInWhichTheModuleThrewGiveBackTheirSlot) {
       ASSERT_EQ(FreeTlsSlots(), before.freeTlsSlots) << "after " << n << " lives";
     }
   }
-  ExpectFlat(before, Measure(), 2 * kThrowingLives, (GetTickCount() - start) / 1000.0);
+  fwtest::ExpectFlat(before, Measure(), 2 * kThrowingLives, (GetTickCount() - start) / 1000.0, kMemorySlack);
 }
+
+INSTANTIATE_TEST_SUITE_P(Neighbours, Reload,
+                         ::testing::Values(Neighbour{"alone", nullptr},
+                                           Neighbour{"beside_gcc_runtime", FENWARP_GCC_RUNTIME_DLL}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

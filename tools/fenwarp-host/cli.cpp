@@ -19,6 +19,7 @@
 #include "host/embroidery_apps.h"
 #include "host/emf/emf.h"
 #include "host/native_text.h"
+#include "host/preload.h"
 #include "runner.h"
 #include "scenario.h"
 #include "sweep_command.h"
@@ -34,7 +35,8 @@ constexpr std::size_t kDescriptionShown = 160;
 
 const char* const kCommands[] = {"run", "sweep", "svg", "apps"};
 // Options that take a value, so that the value is not taken for a command.
-const char* const kValueOptions[] = {"--workdir", "--transcript", "--dialogs", "--wait", "--module", "--screenshot"};
+const char* const kValueOptions[] = {"--workdir", "--transcript", "--dialogs", "--wait", "--module", "--screenshot",
+                                    "--preload"};
 
 // Every message to standard error starts the same way.
 class Errors {
@@ -192,6 +194,13 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
   app.add_option("--module", options.modulePath, "The plug-in module to load; default: the one this build made")
       ->type_name("FILE");
   app.add_flag("--keep", options.keepWorkdir, "Keep the temporary work folder of a run");
+  std::vector<std::string> preloads;
+  app.add_option("--preload", preloads,
+                 "Load the library FILE into this process before the module and keep it loaded until the end, as "
+                 "another plug-in would (may be given more than once)")
+      ->type_name("FILE")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 
   std::string scenarioPath;
   CLI::App* run = app.add_subcommand("run", "Run a scenario file (docs/scenarios.md); - reads it from standard input");
@@ -288,6 +297,20 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
   std::string noWindows;
   if (options.windowsDialogs && !host::WindowsDialogsAvailable(&noWindows))
     return errors.Usage("--dialogs windows: " + noWindows);
+
+  // Loaded in the order given, before the module; each stays loaded until the
+  // program ends (a sweep's runs load them again, each in its process).
+  std::vector<host::PreloadedLibrary> preloaded;
+  for (const std::string& library : preloads) {
+    std::error_code ec;
+    if (!fs::is_regular_file(host::PathFromNative(library), ec)) {
+      errno = ec ? ec.value() : (fs::exists(host::PathFromNative(library), ec) ? EISDIR : ENOENT);
+      return errors.Usage(library + ": cannot open the library: " + Reason());
+    }
+    std::string why;
+    preloaded.emplace_back();
+    if (!preloaded.back().Load(library, &why)) return errors.Usage(library + ": cannot load the library: " + why);
+  }
 
   if (*sweep || *run) {
     const std::string& path = *sweep ? sweepPath : scenarioPath;
