@@ -25,6 +25,7 @@
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
+BrandingText "${PRODUCT} ${VERSION}"
 VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} ${VERSION} setup"
 ShowInstDetails show
 ; A file that cannot be written ends the install; it is never skipped.
@@ -44,6 +45,7 @@ Var dir32      ; the Plug-ins folder of each kind
 Var dir64
 Var madeTop    ; the outermost folder an install had to make, or empty
 Var installed  ; what the finish page says went where
+Var finishText
 
 !define MUI_ICON "${NSISDIR}\Contrib\Graphics\Icons\modern-install.ico"
 !define MUI_WELCOMEFINISHPAGE_BITMAP "${NSISDIR}\Contrib\Graphics\Wizard\win.bmp"
@@ -78,7 +80,9 @@ Var installed  ; what the finish page says went where
 !insertmacro MUI_PAGE_INSTFILES
 
 !define MUI_FINISHPAGE_TITLE "${PRODUCT} ${VERSION} is installed"
-!define MUI_FINISHPAGE_TEXT "$installed$\r$\nStart the host: the commands are under Export Document > Embroidery.$\r$\n$\r$\nNot there? The module may be of the other kind. A 32-bit host shows $\"(32-bit)$\" or $\"*32$\" beside its name in Task Manager, and on 64-bit Windows it is installed under Program Files (x86); run setup again and check that kind."
+!define MUI_FINISHPAGE_TITLE_3LINES
+!define MUI_PAGE_CUSTOMFUNCTION_PRE FinishPre
+!define MUI_FINISHPAGE_TEXT "$finishText"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_LANGUAGE "English"
 
@@ -525,6 +529,10 @@ FunctionEnd
     Abort
   ${EndIf}
 !macroend
+
+Function FinishPre
+  StrCpy $finishText "$installed$\r$\nStart the host: the commands are under Export Document > Embroidery.$\r$\n$\r$\nNot there? The module may be of the other kind. A 32-bit host shows (32-bit) or *32 beside its name in Task Manager, and on 64-bit Windows it is installed under Program Files (x86); run setup again and check that kind."
+FunctionEnd
 
 Function Dir32Leave
   !insertmacro LeaveFolder $dir32 32

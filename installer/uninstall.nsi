@@ -17,6 +17,7 @@
 Name "${PRODUCT} ${VERSION}"
 Caption "Uninstall ${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
+BrandingText "${PRODUCT} ${VERSION}"
 VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} ${VERSION} uninstaller"
 ShowInstDetails show
 
@@ -73,18 +74,15 @@ Function .onInit
   ${EndIf}
   ; The install this folder holds: the entry that names it.
   StrCpy $INSTDIR $EXEDIR
-  ${For} $R2 32 64
-    ${If} $R2 == 32
-      StrCpy $key "${KEY32}"
-    ${Else}
-      StrCpy $key "${KEY64}"
-    ${EndIf}
-    ReadRegStr $R3 HKLM "$key" "InstallLocation"
-    ${If} $R3 == $INSTDIR
-      StrCpy $bits $R2
-      ${Break}
-    ${EndIf}
-  ${Next}
+  ReadRegStr $R3 HKLM "${KEY32}" "InstallLocation"
+  ReadRegStr $R4 HKLM "${KEY64}" "InstallLocation"
+  ${If} $R3 == $INSTDIR
+    StrCpy $bits 32
+    StrCpy $key "${KEY32}"
+  ${ElseIf} $R4 == $INSTDIR
+    StrCpy $bits 64
+    StrCpy $key "${KEY64}"
+  ${EndIf}
   ${If} $bits == ""
     MessageBox MB_ICONSTOP "No install of ${PRODUCT} is listed for $INSTDIR: nothing to remove." /SD IDOK
     Abort
