@@ -112,7 +112,12 @@ done
 
 setup=Fenwarp-$version-setup.exe
 echo "release: building $setup"
-"$src/installer/make-installer.sh" "$out/$setup" "$version" "${installer_modules[@]}" >/dev/null
+# The uninstaller setup puts beside each module, signed like the module
+# before it goes in.
+"$src/installer/make-installer.sh" --uninstaller "$work/Uninstall Fenwarp.exe" "$version" >/dev/null
+! $sign || sign_file "$work/Uninstall Fenwarp.exe" "Fenwarp $version uninstaller"
+"$src/installer/make-installer.sh" "$out/$setup" "$version" "${installer_modules[@]}" \
+  "uninstaller=$work/Uninstall Fenwarp.exe" >/dev/null
 ! $sign || sign_file "$out/$setup" "Fenwarp $version setup"
 
 # The zip: the module and the user guide (Windows line ends), with fixed times.

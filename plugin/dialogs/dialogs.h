@@ -24,6 +24,9 @@ struct ErrorDialogData {
 // Shows `code` with its message in the "Plug-in Error" dialog; nothing for 0 or
 // 'STOP', or without the dialog manager's suites. Never fails.
 void ReportError(sdk::HostMessage* message, sdk::Err code);
+// The message list's message for `code` into `text`: its own, or the last
+// pair's for a code the list lacks. False when the list cannot be read.
+bool LookUpErrorMessage(sdk::PluginRef plugin, sdk::Err code, char (&text)[256]);
 std::int32_t ShowErrorDialog(sdk::HostMessage* message, ErrorDialogData* data);
 sdk::Err FWAPI InitErrorDialog(sdk::ADMDialogRef dialog);
 

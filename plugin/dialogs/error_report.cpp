@@ -77,32 +77,36 @@ void FormatCodeText(sdk::Err code, char (&text)[20]) {
   std::memcpy(text, chars, 4);
 }
 
-void ReportError(sdk::HostMessage* message, sdk::Err code) {
-  if (code == sdk::kNoErr || code == sdk::kStopErr) return;
-  if (!AllHeld(sADMBasic, sADMDialog)) return;
-
+bool LookUpErrorMessage(sdk::PluginRef plugin, sdk::Err code, char (&text)[256]) {
+  std::memset(text, 0, sizeof text);
+  if (!AllHeld(sADMBasic)) return false;
   char entry[256];
   std::int32_t n = 1;
   bool matched = false;
   for (; n < kMaxListIndex; n += 2) {
     std::memset(entry, 0, sizeof entry);
-    if (sADMBasic->GetIndexString(message->pluginRef, kErrorStringListId, n, entry, 255) != sdk::kNoErr) break;
+    if (sADMBasic->GetIndexString(plugin, kErrorStringListId, n, entry, 255) != sdk::kNoErr) break;
     if (entry[0] == '\0') break;
     if (EntryCode(entry) == code) {
       matched = true;
       break;
     }
   }
-
-  ErrorDialogData data;
-  std::memset(&data, 0, sizeof data);
   // After a match its message; otherwise the message of the last pair, or
   // entry 0 when the list is empty.
   std::int32_t messageIndex = matched ? n + 1 : n - 1;
-  if (sADMBasic->GetIndexString(message->pluginRef, kErrorStringListId, messageIndex, data.message, 256) !=
-      sdk::kNoErr)
-    return;
-  data.message[sizeof data.message - 1] = '\0';
+  if (sADMBasic->GetIndexString(plugin, kErrorStringListId, messageIndex, text, 256) != sdk::kNoErr) return false;
+  text[sizeof text - 1] = '\0';
+  return true;
+}
+
+void ReportError(sdk::HostMessage* message, sdk::Err code) {
+  if (code == sdk::kNoErr || code == sdk::kStopErr) return;
+  if (!AllHeld(sADMBasic, sADMDialog)) return;
+
+  ErrorDialogData data;
+  std::memset(&data, 0, sizeof data);
+  if (!LookUpErrorMessage(message->pluginRef, code, data.message)) return;
   FormatCodeText(code, data.codeText);
   ShowErrorDialog(message, &data);
 }

@@ -2,6 +2,7 @@
 // wraps every message but "SP Access" in the acquisition and release of the
 // host suites, and reports a failed message. No exception leaves it: one that
 // reached the host would cross a C boundary and take the host down.
+#include "plugin/shell/alerts.h"
 #include "plugin/dialogs/dialogs.h"
 #include "plugin/entry/dispatch.h"
 #include "plugin/entry/startup.h"
@@ -14,6 +15,9 @@
 #include "sdk/sp_basic.h"
 
 namespace fenwarp {
+
+const MessageLookup lookUpMessage = LookUpErrorMessage;
+
 namespace {
 
 bool Equal(const char* a, const char* b) { return sBasic->IsEqual(a, b) != 0; }
@@ -44,7 +48,9 @@ sdk::Err Dispatch(const char* caller, const char* selector, void* rawMessage) no
     return sdk::kNoErr;
   }
 
-  sdk::Err result = AcquireHostSuites(message->basicSuite);
+  // A failure an alert has told is not reported again.
+  bool outerTold = ExchangeFailureTold(false);
+  sdk::Err result = AcquireHostSuites(message->basicSuite, message->pluginRef);
   if (result == sdk::kNoErr) {
     result = GuardedNoThrow([&] {
       if (Equal(caller, sdk::caller::kInterface)) return RouteInterfaceMessage(selector, message);
@@ -56,7 +62,8 @@ sdk::Err Dispatch(const char* caller, const char* selector, void* rawMessage) no
     // makes the next one. The acquisition's code still goes back.
     OnShutdown(message);
   }
-  if (IsReported(result)) GuardedNoThrow([&] { ReportError(message, result); });
+  bool told = ExchangeFailureTold(outerTold);
+  if (IsReported(result) && !told) GuardedNoThrow([&] { ReportError(message, result); });
   ReleaseHostSuites(message->basicSuite);
   return result;
 }

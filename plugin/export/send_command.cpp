@@ -4,10 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "plugin/shell/alerts.h"
 #include "plugin/export/bounded_text.h"
 #include "plugin/export/document_export.h"
 #include "plugin/export/selection.h"
 #include "plugin/platform/platform.h"
+#include "plugin/shell/alert_texts.h"
 #include "plugin/settings/settings.h"
 #include "plugin/settings/target_apps.h"
 #include "plugin/shell/acquired_suite.h"
@@ -19,26 +21,25 @@
 namespace fenwarp {
 namespace {
 
-constexpr const char* kNotInstalledText = "Embroidery application is not installed in your computer!";
-constexpr const char* kExportFailedText = "Export to Embroidery failed with error: ";
-constexpr const char* kFailureTailText = " returned with error: ";
-constexpr const char* kQuoteInFolderText =
-    "The embroidery application's folder path contains a double quote (\"), which its command line cannot carry!";
 constexpr const char* kImagesFile = "\\Images\\ai_export.emf";
 
 constexpr std::size_t kPathSize = kSettingsPathSize;
 constexpr std::size_t kCommandLineSize = 512;
 
-void Alert(const char* text) {
-  if (AllHeld(sADMBasic)) sADMBasic->MessageAlert(text);
-}
+// The causes the message list has advice for that no host or system code
+// names: nothing was open and no earlier export was there to hand over; the
+// export left no file the application can take.
+constexpr sdk::Err kNoDocumentCause = sdk::FourCC("NDOC");
+constexpr sdk::Err kNoFileCause = sdk::FourCC("NEMF");
 
-void AlertWithCode(const char* text, sdk::Err code) { Alert((text + std::to_string(code)).c_str()); }
+void AlertWithCode(sdk::PluginRef plugin, const char* text, sdk::Err code, sdk::Err cause) {
+  TellFailure(text + std::to_string(code) + CodeAdvice(plugin, code, cause));
+}
 
 // The failure tail, shown in full after whatever the command line holds: the
 // whole line once the start was tried, nothing before.
-sdk::Err AlertFailure(const char* commandLine, sdk::Err code) {
-  Alert((std::string(commandLine) + kFailureTailText + std::to_string(code)).c_str());
+sdk::Err AlertFailure(sdk::PluginRef plugin, const char* commandLine, sdk::Err code) {
+  TellFailure(std::string(commandLine) + texts::kStartFailed + std::to_string(code) + CodeAdvice(plugin, code));
   return code;
 }
 
@@ -75,7 +76,7 @@ sdk::Err CheckHandOver(const char* appFolder, const HandOver& handOver) {
   // A quote would close the program's name early on the command line, and
   // the rest of the folder would name another program to start.
   if (std::strchr(appFolder, '"') != nullptr) {
-    Alert(kQuoteInFolderText);
+    TellFailure(texts::kQuoteInFolder);
     return sdk::kParmErr;
   }
   // A path or line that would not fit its buffer is refused rather than cut,
@@ -83,9 +84,8 @@ sdk::Err CheckHandOver(const char* appFolder, const HandOver& handOver) {
   if (!handOver.targetPath.fits() || !handOver.commandLine.fits()) {
     std::size_t length = std::strlen(appFolder);
     std::size_t longest = LongestFolder(length, handOver.targetPath.length(), handOver.commandLine.length());
-    Alert(("The embroidery application's folder path is too long for the hand-over file: " + std::to_string(length) +
-           " characters, at most " + std::to_string(longest) + " allowed!")
-              .c_str());
+    TellFailure(texts::kTooLongFolder + std::to_string(length) + texts::kTooLongMiddle + std::to_string(longest) +
+                texts::kTooLongEnd);
     return sdk::kParmErr;
   }
   return sdk::kNoErr;
@@ -141,16 +141,18 @@ sdk::Err FindEmfWriter(sdk::SPBasicSuite* basic, char (&name)[kPathSize], bool* 
   return result != sdk::kNoErr ? result : released;
 }
 
-// Writes the document or its selection to `targetPath`. Answers 0, 'CANT'
-// for a failed export, or the code of a refused document query or selection
-// test.
-sdk::Err ExportTo(const char* targetPath, const char* formatName) {
+// Writes the document or its selection to `targetPath`; `exported` says
+// whether a document was open to write. Answers 0, 'CANT' for a failed
+// export, or the code of a refused document query or selection test.
+sdk::Err ExportTo(const char* targetPath, const char* formatName, bool* exported) {
+  *exported = false;
   return Guarded([&] {
     sdk::DocumentHandle document = nullptr;
     // A refusal is not "nothing open": the earlier file handed over in its
     // place would make the failure look like success.
     ThrowIfError(GetCurrentDocument(&document));
     if (document == nullptr) return;  // nothing open: an earlier file is handed over
+    *exported = true;
     ai::UnicodeString path(targetPath, sdk::kPlatformEncoding);
     DocumentExport exporter;
     sdk::Err exported = HasSelectedArt(-1) ? exporter.ExportSelectionAs(path, formatName, "emf")
@@ -161,7 +163,7 @@ sdk::Err ExportTo(const char* targetPath, const char* formatName) {
 
 // Starts the application on the hand-over file; nothing of it is kept. The
 // line has been checked to fit the buffer.
-sdk::Err StartApplication(const BoundedText<kCommandLineSize>& commandLine) {
+sdk::Err StartApplication(sdk::PluginRef plugin, const BoundedText<kCommandLineSize>& commandLine) {
   // The system may write into the line it is given: it gets a copy, and the
   // failure shows the line as it was.
   char startLine[kCommandLineSize];
@@ -169,18 +171,19 @@ sdk::Err StartApplication(const BoundedText<kCommandLineSize>& commandLine) {
   if (platform::StartProcess(startLine)) return sdk::kNoErr;
   sdk::Err error = static_cast<sdk::Err>(platform::LastError());
   if (error == sdk::kNoErr) error = sdk::kCantErr;  // a failed start is never a success
-  return AlertFailure(commandLine.c_str(), error);
+  return AlertFailure(plugin, commandLine.c_str(), error);
 }
 
 }  // namespace
 
 sdk::Err SendToEmbApplication(sdk::MenuMessage* message) {
   if (gGlobals == nullptr) return sdk::kCantErr;
+  sdk::PluginRef plugin = message->d.pluginRef;
 
   char appFolder[kPathSize];
   const TargetApp* app = TargetAppByBit(gGlobals->embAppType);
   if (app == nullptr || !ReadAppFolder(*app, appFolder)) {
-    Alert(kNotInstalledText);
+    TellFailure(texts::kNotInstalled);
     return sdk::kParmErr;
   }
 
@@ -193,23 +196,27 @@ sdk::Err SendToEmbApplication(sdk::MenuMessage* message) {
   char emfFormatName[kPathSize];
   emfFormatName[0] = '\0';
   bool found = false;
-  if (sdk::Err err = FindEmfWriter(message->d.basicSuite, emfFormatName, &found)) return AlertFailure("", err);
+  if (sdk::Err err = FindEmfWriter(message->d.basicSuite, emfFormatName, &found)) return AlertFailure(plugin, "", err);
   // No writer for "emf" is a failure, not a silent success.
   if (!found) {
-    AlertWithCode(kExportFailedText, sdk::kCantErr);
+    AlertWithCode(plugin, texts::kExportFailed, sdk::kCantErr, sdk::kCantErr);
     return sdk::kCantErr;
   }
 
-  if (sdk::Err err = ExportTo(targetPath, emfFormatName)) {
-    AlertWithCode(kExportFailedText, err);
+  bool exported = false;
+  if (sdk::Err err = ExportTo(targetPath, emfFormatName, &exported)) {
+    AlertWithCode(plugin, texts::kExportFailed, err, err);
     return err;
   }
-  // The file must be there and writable.
-  if (!platform::FileExists(targetPath) || !platform::FileIsReadWrite(targetPath)) {
-    AlertWithCode(kExportFailedText, static_cast<sdk::Err>(platform::LastError()));
+  // The file must be there and writable. Nothing open and nothing earlier
+  // is another cause than an export that left no file, with other advice.
+  bool there = platform::FileExists(targetPath);
+  if (!there || !platform::FileIsReadWrite(targetPath)) {
+    auto error = static_cast<sdk::Err>(platform::LastError());
+    AlertWithCode(plugin, texts::kExportFailed, error, !exported && !there ? kNoDocumentCause : kNoFileCause);
     return sdk::kParmErr;
   }
-  return StartApplication(handOver.commandLine);
+  return StartApplication(plugin, handOver.commandLine);
 }
 
 }  // namespace fenwarp

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "plugin/shell/alerts.h"
+#include "plugin/shell/alert_texts.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/settings/settings.h"
 #include "plugin/settings/target_apps.h"
@@ -14,13 +16,9 @@ namespace fenwarp {
 namespace {
 
 constexpr const char* kDialogName = "FenwarpSettingsDialog";
-constexpr const char* kNothingInstalled = "Could not find an Embroidery Application!";
-// A save after Apply that failed. The choices are already in PluginGlobals and
-// stay there; the user is told so.
-constexpr const char* kNotSavedTo = "The settings could not be saved to ";
-constexpr const char* kNoFolder = "The settings could not be saved: the host gave no folder for ";
-constexpr const char* kNameTooLong = ": its full name is longer than 255 characters.";
-constexpr const char* kStayInEffect = " They stay in effect until the host quits.";
+// A save after Apply that failed: the choices are already in PluginGlobals
+// and stay there; the user is told so (texts::kNotSavedTo and the others).
+using namespace texts;
 
 // Set when the host refused one of the dialog's controls while it was open
 // (an item, the list, an entry, an on/off state): what the user saw or chose
@@ -68,7 +66,9 @@ Read ReadOn(sdk::ADMDialogRef dialog, int itemId) {
 
 std::string Code(sdk::Err code) { return std::to_string(static_cast<int>(code)); }
 
-void Alert(const std::string& text) { sADMBasic->MessageAlert(text.c_str()); }
+// The alert is the one report of the failure: the host's error dialog does
+// not follow it.
+void Alert(const std::string& text) { TellFailure(text); }
 
 bool SuitesHeld() {
   return gGlobals != nullptr && AllHeld(sADMDialog, sADMItem, sADMList, sADMEntry, sADMBasic);
@@ -124,14 +124,14 @@ sdk::Err ShowSettingsDialog(sdk::HostMessage* message) {
   sdk::Err err = SettingsFilePath(fileName, &wholeName);
   if (err != sdk::kNoErr) {
     if (wholeName.empty())
-      Alert(kNoFolder + std::string(kSettingsFileName) + " (error " + Code(err) + ")." + kStayInEffect);
+      Alert(kNoFolder + std::string(kSettingsFileName) + kErrorOpen + Code(err) + kErrorClose + kStayInEffect);
     else
       Alert(kNotSavedTo + wholeName + kNameTooLong + kStayInEffect);
     return err;
   }
   err = static_cast<sdk::Err>(SaveSettings(fileName));
   if (err != sdk::kNoErr) {
-    Alert(kNotSavedTo + std::string(fileName) + " (error " + Code(err) + ")." + kStayInEffect);
+    Alert(kNotSavedTo + std::string(fileName) + kErrorOpen + Code(err) + kErrorClose + kStayInEffect);
     return err;
   }
   return sdk::kNoErr;

@@ -4,6 +4,9 @@
 #include <string>
 #include <type_traits>
 
+#include "plugin/shell/alerts.h"
+#include "plugin/shell/alert_texts.h"
+
 namespace sdk::wrapper_suites {
 const UnicodeStringSuite* unicodeString = nullptr;
 const FilePathSuite* filePath = nullptr;
@@ -55,13 +58,27 @@ void SyncWrapperSuites() {
   sdk::wrapper_suites::blocks = sBlocks;
 }
 
-// Tells the user which suite the host refused. Without memory for the
-// message the host's code still goes back, untold.
-void AlertRefusedSuite(const SuiteImport& row, sdk::Err result) noexcept {
+// Tells the user which suite the host refused, with the code's advice. The
+// same refusal comes at every message while the host lacks the suite: it is
+// told once, and counts as told at each message after. Without memory for
+// the message the host's code still goes back, untold.
+const SuiteImport* toldRow = nullptr;
+sdk::Err toldResult = sdk::kNoErr;
+
+void AlertRefusedSuite(sdk::PluginRef plugin, const SuiteImport& row, sdk::Err result) noexcept {
   try {
-    std::string text = "Error: " + std::to_string(result) + ", suite: " + row.suiteName +
-                       ", version: " + std::to_string(row.suiteVersion) + "!";
-    sADMBasic->ErrorAlert(text.c_str());
+    if (toldRow == &row && toldResult == result) {
+      ExchangeFailureTold(true);
+      return;
+    }
+    std::string text = texts::kSuiteError + std::to_string(result) + texts::kSuiteName + row.suiteName +
+                       texts::kSuiteVersion + std::to_string(row.suiteVersion) + texts::kSuiteEnd;
+    // The number stands inside the text: its readable form and advice follow.
+    std::string advice = CodeAdvice(plugin, result);
+    if (!advice.empty()) text += advice[0] == ':' ? advice.substr(1) : advice;
+    TellFailureAsError(text);
+    toldRow = &row;
+    toldResult = result;
   } catch (const std::bad_alloc&) {
   }
 }
@@ -86,16 +103,17 @@ constexpr bool EveryRowHasSlot() {
 }
 static_assert(EveryRowHasSlot(), "every suite row names the pointer it fills");
 
-sdk::Err AcquireHostSuites(sdk::SPBasicSuite* basic) noexcept {
+sdk::Err AcquireHostSuites(sdk::SPBasicSuite* basic, sdk::PluginRef plugin) noexcept {
   sdk::Err result = sdk::kNoErr;
   if (suiteNesting == 0) {
     for (const SuiteImport& row : suiteImports) {
       result = basic->AcquireSuite(row.suiteName, row.suiteVersion, row.Slot());
       if (result != sdk::kNoErr) {
-        if (AllHeld(sADMBasic)) AlertRefusedSuite(row, result);
+        if (AllHeld(sADMBasic)) AlertRefusedSuite(plugin, row, result);
         break;
       }
     }
+    if (result == sdk::kNoErr) toldRow = nullptr;  // a later refusal is news again
     SyncWrapperSuites();
   }
   ++suiteNesting;

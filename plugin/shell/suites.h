@@ -79,7 +79,7 @@ extern std::int16_t suiteNesting;
 
 // Acquire every row in table order (only when suiteNesting is 0); stop at the
 // first failure, with the acquisition alert when the ADM Basic suite is held.
-sdk::Err AcquireHostSuites(sdk::SPBasicSuite* basic) noexcept;
+sdk::Err AcquireHostSuites(sdk::SPBasicSuite* basic, sdk::PluginRef plugin = nullptr) noexcept;
 // Release every row in table order (only when suiteNesting is 1); stop at the
 // first failure. Always called after AcquireHostSuites, also after a failed one.
 sdk::Err ReleaseHostSuites(sdk::SPBasicSuite* basic) noexcept;

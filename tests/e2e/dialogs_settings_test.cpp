@@ -202,8 +202,9 @@ INSTANTIATE_TEST_SUITE_P(EachRead, RefusedReadTest,
                          });
 
 // Apply when the settings cannot be kept: an alert names the file and why,
-// the command answers the failure's code (reported once more by the host's
-// error dialog), the choice stays in memory, and nothing else is written.
+// the command answers the failure's code (the alert is its one report: no
+// error dialog follows), the choice stays in memory, and nothing else is
+// written.
 struct UnsavedCase {
   const char* name;
   // Spoils the settings file or its folder after start-up; answers what the
@@ -237,8 +238,7 @@ TEST_P(UnsavedTest, AlertsNamesTheFileAndKeepsTheChoice) {
     alert.replace(at, 6, std::to_string(answer));
   ASSERT_EQ(host.alerts().size(), 1u);
   EXPECT_EQ(host.alerts()[0].text, alert + kKept);
-  const host::ShownDialog* report = dialogs().LastShown("Error Dialog");
-  ASSERT_NE(report, nullptr) << "the code reaches the host";
+  EXPECT_EQ(dialogs().LastShown("Error Dialog"), nullptr) << "one failure, one dialog: the alert";
   host.faults().Clear();
   EXPECT_EQ(Globals().exportType, 1) << "the choice stays in memory";
   ShutdownClean();

@@ -105,7 +105,7 @@ TEST_F(ModuleTest, MissingRowTwentyShowsAcquisitionAlertWithHostCode) {
   EXPECT_EQ(player.Send("SP Interface", "Anything"), sdk::kSuiteNotFoundErr);
   ASSERT_EQ(host.alerts().size(), 1u);
   EXPECT_EQ(host.alerts()[0].kind, "acquisition");
-  EXPECT_EQ(host.alerts()[0].text, "Error: 1394689636, suite: ADM List Suite, version: 1!");
+  EXPECT_EQ(host.alerts()[0].text, "Error: 1394689636, suite: ADM List Suite, version: 1! ('S!Fd'): The host lacks a service the plug-in needs. Use a supported version of the host.");
   EXPECT_EQ(CountCalls("AcquireSuite"), 21u);
   EXPECT_EQ(host.ledger().Count(host::ObjectKind::Suite), 0u) << host.ledger().Summary();
 }
@@ -114,7 +114,8 @@ TEST_F(ModuleTest, InjectedAcquisitionCodeReachesTheHostUnchanged) {
   host.faults().FailNth("AcquireSuite", 18, 1);  // row 17, "ADM Dialog Suite"; 1 is never reported
   EXPECT_EQ(player.Send("AI Menu", "AI Update"), 1);
   ASSERT_EQ(host.alerts().size(), 1u);
-  EXPECT_EQ(host.alerts()[0].text, "Error: 1, suite: ADM Dialog Suite, version: 10!");
+  EXPECT_EQ(host.alerts()[0].text, "Error: 1, suite: ADM Dialog Suite, version: 10! The command could not be finished. Try again; if it fails "
+            "again, restart the host.");
   EXPECT_EQ(host.ledger().Count(host::ObjectKind::Suite), 0u);
 }
 

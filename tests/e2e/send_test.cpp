@@ -304,7 +304,7 @@ TEST_F(SendTest, NoEmfFormatIsAFailureNotASilentSuccess) {
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   EXPECT_EQ(Send(), sdk::kCantErr);
   ASSERT_GE(host.alerts().size(), 1u);
-  EXPECT_EQ(host.alerts()[0].text, "Export to Embroidery failed with error: 1128353364");
+  EXPECT_EQ(host.alerts()[0].text, "Export to Embroidery failed with error: 1128353364 ('CANT'): The command could not be finished. Try again; if it fails again, restart the host.");
   EXPECT_FALSE(fs::exists(Target()));
   ExpectCleanAfterSend();
 }
@@ -325,7 +325,7 @@ TEST_P(SendFormatFaultTest, FailedFormatRequestShowsTheTailWithTheHostCode) {
   host.faults().FailNth(GetParam().op, CountCalls(GetParam().op) + 1, 77);
   EXPECT_EQ(Send(), 77);
   ASSERT_GE(host.alerts().size(), 1u);
-  EXPECT_EQ(host.alerts()[0].text, " returned with error: 77");
+  EXPECT_EQ(host.alerts()[0].text, " returned with error: 77: The command could not be finished. Try again; if it fails again, restart the host.");
   EXPECT_EQ(Plays("adobe_exportDocument").size(), 0u);
   host.faults().Clear();
   if (GetParam().refusedRelease) {
@@ -350,7 +350,7 @@ TEST_F(SendTest, AcquiringTheFormatSuiteFailsWithTheHostCode) {
   host.Withhold("AI File Format Suite", 10);
   EXPECT_EQ(Send(), sdk::kSuiteNotFoundErr);
   ASSERT_GE(host.alerts().size(), 1u);
-  EXPECT_EQ(host.alerts()[0].text, " returned with error: 1394689636");
+  EXPECT_EQ(host.alerts()[0].text, " returned with error: 1394689636 ('S!Fd'): The host lacks a service the plug-in needs. Use a supported version of the host.");
   ExpectCleanAfterSend();
 }
 
@@ -375,10 +375,14 @@ TEST_F(SendTest, NoDocumentHandsOverAnEarlierFileOrFailsWithTheSystemCode) {
   InstallPellinor();
   Settings(kPellinorBit, 0, 1);
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
-  // Nothing open and no earlier file: the file check fails with "not found".
+  // Nothing open and no earlier file: the file check fails with "not found",
+  // and the alert says what is missing, as the one report of it.
   EXPECT_EQ(Send(), sdk::kParmErr);
-  ASSERT_GE(host.alerts().size(), 1u);
-  EXPECT_EQ(host.alerts()[0].text, "Export to Embroidery failed with error: 2");
+  ASSERT_EQ(host.alerts().size(), 1u);
+  EXPECT_EQ(host.alerts()[0].text,
+            "Export to Embroidery failed with error: 2: No document is open, and no earlier export is there to send. "
+            "Open a document first.");
+  EXPECT_TRUE(host.Get<host::DialogManager>().shown().empty()) << "one failure, one dialog";
   EXPECT_EQ(Plays("adobe_exportDocument").size(), 0u);
 
   // An earlier file is handed over again.
@@ -397,7 +401,9 @@ TEST_F(SendTest, MissingExecutableShowsTheCommandLineAndTheSystemCode) {
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   EXPECT_EQ(Send(), 2);
   ASSERT_GE(host.alerts().size(), 1u);
-  EXPECT_EQ(host.alerts()[0].text, ExpectedCommandLine(" -opt -wizard") + " returned with error: 2");
+  EXPECT_EQ(host.alerts()[0].text, ExpectedCommandLine(" -opt -wizard") +
+                                       " returned with error: 2: The embroidery application's program file is "
+                                       "missing. Reinstall the application.");
   EXPECT_TRUE(fs::exists(Target())) << "the export ran before the start failed";
   ExpectCleanAfterSend();
 }
@@ -473,7 +479,7 @@ TEST_F(SendTest, FailedExportShowsCantAndReleasesEverything) {
   host.faults().FailNth("PlayActionEvent", 3, 5);  // copy, new document, paste
   EXPECT_EQ(Send(), sdk::kCantErr);
   ASSERT_GE(host.alerts().size(), 1u);
-  EXPECT_EQ(host.alerts()[0].text, "Export to Embroidery failed with error: 1128353364");
+  EXPECT_EQ(host.alerts()[0].text, "Export to Embroidery failed with error: 1128353364 ('CANT'): The command could not be finished. Try again; if it fails again, restart the host.");
   host.faults().Clear();
   // The temporary document went too: the user is back in the drawing.
   EXPECT_EQ(host.ledger().Count(host::ObjectKind::Document), 0u);
@@ -510,9 +516,11 @@ TEST_P(SendRefusalTest, ARefusedQueryEndsTheSendWithItsCodeAndStartsNothing) {
   EXPECT_EQ(Send(), c.answer) << c.what;
   host.faults().Clear();
   ASSERT_GE(host.alerts().size(), 1u) << c.what;
-  EXPECT_EQ(host.alerts()[0].text, "Export to Embroidery failed with error: " + std::to_string(c.answer)) << c.what;
-  ASSERT_EQ(host.Get<host::DialogManager>().shown().size(), 1u) << c.what;
-  EXPECT_EQ(host.Get<host::DialogManager>().shown()[0].name, "Error Dialog") << c.what;
+  // The code, then its advice.
+  const std::string shown = "Export to Embroidery failed with error: " + std::to_string(c.answer);
+  EXPECT_EQ(host.alerts()[0].text.rfind(shown, 0), 0u) << c.what << ": " << host.alerts()[0].text;
+  EXPECT_NE(host.alerts()[0].text.find(": ", shown.size()), std::string::npos) << c.what << ": no advice";
+  EXPECT_TRUE(host.Get<host::DialogManager>().shown().empty()) << c.what << ": told once, in the alert";
   EXPECT_TRUE(Plays("adobe_exportDocument").empty()) << c.what;
   std::ifstream in(Target(), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier") << c.what;

@@ -26,24 +26,33 @@ TEST_F(ModuleTest, RefusedReleaseStopsTheLoopAndLaterRowsStayHeld) {
   EXPECT_EQ(player.Send("SP Interface", "Anything"), sdk::kSuiteNotFoundErr);
   ASSERT_EQ(host.alerts().size(), 1u);
   EXPECT_EQ(host.alerts()[0].kind, "acquisition");
-  EXPECT_EQ(host.alerts()[0].text, "Error: 1394689636, suite: AI Undo Suite, version: 4!");
+  EXPECT_EQ(host.alerts()[0].text, "Error: 1394689636, suite: AI Undo Suite, version: 4! ('S!Fd'): The host lacks a service the plug-in needs. Use a supported version of the host.");
 }
 
-TEST_F(ModuleTest, ReportableAcquisitionCodeShowsThePluginErrorDialog) {
+// A reportable code is told once, in the acquisition alert with the code's
+// advice, not again in the "Plug-in Error" dialog; a second message that
+// meets the same refusal alerts no more, and a refusal after the suite came
+// back is told again.
+TEST_F(ModuleTest, ReportableAcquisitionCodeIsToldOnceInTheAlert) {
   host.faults().FailNth("AcquireSuite", 21, sdk::kCantErr);  // row 20, "ADM List Suite"
   EXPECT_EQ(player.Send("SP Interface", "Anything"), sdk::kCantErr);
   ASSERT_EQ(host.alerts().size(), 1u);
-  EXPECT_EQ(host.alerts()[0].text, "Error: 1128353364, suite: ADM List Suite, version: 1!");
-  const auto& shown = host.Get<host::DialogManager>().shown();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].templateId, 16051);
-  EXPECT_EQ(shown[0].Item(3).text, "CANT");
-  auto modal = host.transcript().Of("Modal");
-  ASSERT_EQ(modal.size(), 1u);
-  EXPECT_EQ(modal[0]->args["name"], "Error Dialog");
-  EXPECT_EQ(modal[0]->args["style"], 0);
-  EXPECT_EQ(modal[0]->args["options"], 0);
+  EXPECT_EQ(host.alerts()[0].text, "Error: 1128353364, suite: ADM List Suite, version: 1! ('CANT'): The command could not be finished. Try again; if it fails again, restart the host.");
+  EXPECT_TRUE(host.Get<host::DialogManager>().shown().empty()) << "one failure, one dialog";
   EXPECT_EQ(host.ledger().Count(host::ObjectKind::Suite), 0u) << host.ledger().Summary();
+
+  host.faults().FailNth("AcquireSuite", CountCalls("AcquireSuite") + 21, sdk::kCantErr);
+  EXPECT_EQ(player.Send("SP Interface", "Anything"), sdk::kCantErr);
+  EXPECT_EQ(host.alerts().size(), 1u) << "the same refusal again";
+  EXPECT_TRUE(host.Get<host::DialogManager>().shown().empty());
+
+  // Faults count their calls afresh once cleared.
+  host.faults().Clear();
+  std::size_t before = CountCalls("AcquireSuite");
+  EXPECT_EQ(player.Send("SP Interface", "Anything"), 0);
+  host.faults().FailNth("AcquireSuite", CountCalls("AcquireSuite") - before + 21, sdk::kCantErr);
+  EXPECT_EQ(player.Send("SP Interface", "Anything"), sdk::kCantErr);
+  EXPECT_EQ(host.alerts().size(), 2u) << "a refusal after the suite came back is news";
 }
 
 std::vector<int> GroupIndicesAsked(host::Host& host) {

@@ -55,5 +55,19 @@ if ! FENWARP_MODULE="$work/dist/$kind/Fenwarp.aip" "$wine_run" "$host" run "$sce
     >"$work/host.log" 2>&1; then
   fail "the host could not run the signed module"; cat "$work/host.log"
 fi
+# The signed setup installs, and the uninstaller it puts beside the module
+# is signed too and removes the install.
+signed_dir=$(mktemp -d)
+printf '@"Z:%s" /S /D=Z:%s\r\n@exit %%errorlevel%%\r\n' "$(printf %s "$setup" | tr / '\\')" \
+  "$(printf %s "$signed_dir" | tr / '\\')" >"$work/install.bat"
+if "$wine_run" cmd /c "Z:$(printf %s "$work/install.bat" | tr / '\\')" >/dev/null 2>&1; then
+  osslsigncode verify -CAfile "$work/signer.pem" -in "$signed_dir/Uninstall Fenwarp.exe" >"$work/verify.log" 2>&1 ||
+    { fail "the installed uninstaller is not signed"; cat "$work/verify.log"; }
+  "$wine_run" "Z:$(printf %s "$signed_dir/Uninstall Fenwarp.exe" | tr / '\\')" /S || fail "the signed uninstaller failed"
+  [ ! -e "$signed_dir/Fenwarp.aip" ] || fail "the signed uninstaller left the module"
+else
+  fail "the signed setup did not install"
+fi
+rm -rf "$signed_dir"
 [ "$failures" -eq 0 ] || exit 1
 echo "the signed release verifies"
