@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "sweep_command.h"
 #include "host/embroidery_apps.h"
 #include "host/emf/emf.h"
+#include "host/operations.h"
 #include "host/standin.h"
 
 namespace {
@@ -121,8 +125,40 @@ struct BadInput {
   const char* error;  // what the one error line says after the file's name
 };
 
+// `depth` steps, each nested in the one before, inside a start-up.
+std::string NestedSteps(int depth) {
+  std::string open, close;
+  for (int i = 0; i < depth; ++i) {
+    open += "{\"message\": [\"SP Interface\", \"About\"], \"during\": \"AcquireSuite\", \"nested\": [";
+    close += "]}";
+  }
+  return "{\"steps\": [" + open + "\"about\"" + close + "]}";
+}
+
 TEST_F(CliTest, ABadScenarioIsOneErrorLineAndExitTwoBeforeAnythingRuns) {
+  const std::string hugeInteger = "{\"steps\": [{\"choose\": \"Export Settings\", \"expect\": " +
+                                  std::string(100000, '7') + "}]}";
+  const std::string deep17 = NestedSteps(17), deep3000 = NestedSteps(3000), deep20000 = NestedSteps(20000);
+  const std::string deepArrays = "{\"steps\": [], \"description\": " + std::string(100000, '[') + "}";
   const BadInput cases[] = {
+      {"a number beyond a double", "{\"steps\": [{\"choose\": \"Export Settings\", \"expect\": 1e400}]}",
+       ": not valid JSON (a number beyond the range of a double)"},
+      {"a 100 000-digit integer", hugeInteger.c_str(), ": not valid JSON (a number beyond the range of a double)"},
+      {"steps nested one deeper than allowed", deep17.c_str(),
+       ": steps[0].nested[0].nested[0].nested[0].nested[0].nested[0].nested[0].nested[0].nested[0].nested[0]"
+       ".nested[0].nested[0].nested[0].nested[0].nested[0].nested[0].nested[0].nested: steps nested more than 16 deep"},
+      {"3 000 nested steps", deep3000.c_str(), ": not valid JSON (nested more than 100 levels deep)"},
+      {"20 000 nested steps", deep20000.c_str(), ": not valid JSON (nested more than 100 levels deep)"},
+      {"100 000 open brackets", deepArrays.c_str(), ": not valid JSON (nested more than 100 levels deep)"},
+      {"a misspelt fault operation",
+       "{\"setup\": {\"faults\": [{\"op\": \"SelectedArtSett\", \"nth\": 1, \"code\": 1}]}, \"steps\": []}",
+       ": setup.faults[0].op: the host has no operation 'SelectedArtSett' that can fail"},
+      {"a fault operation of the wrong suite",
+       "{\"setup\": {\"faults\": [{\"op\": \"AI Menu Suite:GetDocument\", \"always\": true, \"code\": 1}]}, \"steps\": []}",
+       ": setup.faults[0].op: the host has no operation 'AI Menu Suite:GetDocument' that can fail"},
+      {"a fault on an alert",
+       "{\"setup\": {\"faults\": [{\"op\": \"MessageAlert\", \"always\": true, \"code\": 1}]}, \"steps\": []}",
+       ": setup.faults[0].op: the host has no operation 'MessageAlert' that can fail"},
       {"not JSON", "{\"steps\": [\"startup\",\n", ":2:1: not valid JSON"},
       {"unknown step", "{\"steps\": [\"startup\", \"frob\"]}", ": steps[1]: unknown step 'frob'"},
       {"unknown field", "{\"steps\": [], \"setpu\": {}}", ": unknown field 'setpu'"},
@@ -164,6 +200,31 @@ TEST_F(CliTest, ABadScenarioIsOneErrorLineAndExitTwoBeforeAnythingRuns) {
   }
 }
 
+// Steps nested as deep as a scenario may nest them are played, each inside a
+// host call of the one around it, without running out of stack.
+TEST_F(CliTest, StepsNestedToTheLimitArePlayed) {
+  Output o = Host({"run", Write("deep.json", NestedSteps(16))});
+  EXPECT_EQ(o.code, 0) << o.out << o.err;
+  EXPECT_NE(o.out.find("steps[0]: message SP Interface / About -> 0"), std::string::npos) << o.out;
+}
+
+// docs/scenarios.md lists the operations a fault can name; the host's table
+// is the one that counts, and the page says the same.
+TEST(ScenarioDocs, ListTheHostsOperations) {
+  std::ifstream page(std::string(FENWARP_SOURCE_DIR) + "/docs/scenarios.md");
+  std::map<std::string, std::set<std::string>> documented;
+  for (std::string line; std::getline(page, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, std::regex(R"(\| ((?:SP|AI|ADM) [A-Za-z ]+ Suite) \| (.*) \|)"))) continue;
+    std::istringstream ops(m[2].str());
+    for (std::string op; std::getline(ops, op, ',');) documented[m[1]].insert(op.substr(op.find_first_not_of(' ')));
+  }
+  std::map<std::string, std::set<std::string>> table;
+  for (const host::Operation* o = host::Operations(); o->suite != nullptr; ++o)
+    table[o->suite].insert(std::string(o->op) + (o->canFail ? "" : " (cannot fail)"));
+  EXPECT_EQ(documented, table);
+}
+
 // Scripts read the applications from here: one a line, in the catalogue's
 // order, the fields split by tabs.
 TEST_F(CliTest, AppsListsTheCatalogueOneApplicationALine) {
@@ -189,6 +250,14 @@ struct Convention {
   const char* err;                // standard error starts with it; null: nothing on standard error
 };
 
+#if defined(_WIN64)
+#define FENWARP_BUILD_NAME "win64"
+#elif defined(_WIN32)
+#define FENWARP_BUILD_NAME "win32"
+#else
+#define FENWARP_BUILD_NAME "native"
+#endif
+
 #ifdef _WIN32
 constexpr const char* kNoWindows = "fenwarp-host: --dialogs windows: no display to show the windows on";
 #else
@@ -204,7 +273,7 @@ TEST_F(CliTest, KeepsTheCommandLineConventionsAndItsExitCodes) {
                                                    "\", \"steps\": [\"startup\", \"shutdown\"]}");
   fs::create_directories(root / "folder");
   const Convention cases[] = {
-      {"--version", {"--version"}, "", 0, "fenwarp-host " FENWARP_VERSION " (", nullptr},
+      {"--version", {"--version"}, "", 0, "fenwarp-host " FENWARP_VERSION " (" FENWARP_BUILD_NAME " build)\n", nullptr},
       {"--help", {"--help"}, "", 0, "Exit codes: 0", nullptr},
       {"an unknown command says so", {"frob"}, "", 2, nullptr, "fenwarp-host: unknown command 'frob'"},
       {"an unknown option", {"--bogus"}, "", 2, nullptr, "fenwarp-host: "},

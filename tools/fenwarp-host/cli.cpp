@@ -151,7 +151,9 @@ class QuietStandins {
 };
 
 std::string VersionText() {
-#ifdef _WIN32
+#if defined(_WIN64)
+  const char* build = "win64";
+#elif defined(_WIN32)
   const char* build = "win32";
 #else
   const char* build = "native";
