@@ -61,6 +61,12 @@ bool FileIsReadWrite(const char* path);
 // Clear the read-only attribute; the outcome is not reported.
 void ClearReadOnly(const char* path);
 
+// Rewrites `path` (a terminated text) in place into the form this system
+// shows a path to a person in: on Windows as it is; on POSIX with every "\"
+// a "/", the form the file is known by, so that an alert never mixes the
+// two.
+void ToShownPath(char* path);
+
 // ---- Processes ----------------------------------------------------------------
 
 // Start the program the command line names (first, possibly quoted, part),

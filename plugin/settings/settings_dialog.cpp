@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "plugin/platform/platform.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/settings/settings.h"
 #include "plugin/settings/target_apps.h"
@@ -70,6 +71,11 @@ std::string Code(sdk::Err code) { return std::to_string(static_cast<int>(code));
 
 void Alert(const std::string& text) { sADMBasic->MessageAlert(text.c_str()); }
 
+std::string Shown(std::string path) {
+  platform::ToShownPath(path.data());
+  return path;
+}
+
 bool SuitesHeld() {
   return gGlobals != nullptr && AllHeld(sADMDialog, sADMItem, sADMList, sADMEntry, sADMBasic);
 }
@@ -126,12 +132,12 @@ sdk::Err ShowSettingsDialog(sdk::HostMessage* message) {
     if (wholeName.empty())
       Alert(kNoFolder + std::string(kSettingsFileName) + " (error " + Code(err) + ")." + kStayInEffect);
     else
-      Alert(kNotSavedTo + wholeName + kNameTooLong + kStayInEffect);
+      Alert(kNotSavedTo + Shown(wholeName) + kNameTooLong + kStayInEffect);
     return err;
   }
   err = static_cast<sdk::Err>(SaveSettings(fileName));
   if (err != sdk::kNoErr) {
-    Alert(kNotSavedTo + std::string(fileName) + " (error " + Code(err) + ")." + kStayInEffect);
+    Alert(kNotSavedTo + Shown(fileName) + " (error " + Code(err) + ")." + kStayInEffect);
     return err;
   }
   return sdk::kNoErr;

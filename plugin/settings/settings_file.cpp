@@ -119,11 +119,13 @@ void LoadSettings() {
     if (ReadNumber(kEmbAppTypeKey, fileName, &value)) gGlobals->embAppType = value;
     if (ReadNumber(kExportTypeKey, fileName, &value)) gGlobals->exportType = value;
     if (ReadNumber(kOptimiseCurvesKey, fileName, &value)) gGlobals->optimiseCurves = value == 1;
-  } else {
-    // A file that cannot be made leaves the defaults in memory; Apply tells
-    // the user when it cannot save them either. There is no file yet whose
-    // attributes could be in the way.
-    WriteValues(*gGlobals, fileName);
+  } else if (!WriteValues(*gGlobals, fileName)) {
+    // A file that cannot be made (a full disk, a folder that is gone) leaves
+    // the defaults in memory and no file; start-up answers the system's code
+    // so that the host reports it, and a later Apply tries again. There is
+    // no file yet whose attributes could be in the way.
+    std::uint32_t error = platform::LastError();
+    ThrowIfError(static_cast<sdk::Err>(error != 0 ? error : kErrorInvalidParameter));
   }
   ChooseTargetApp();
 }

@@ -61,4 +61,9 @@ void ClearReadOnly(const char* path) {
   }
 }
 
+void ToShownPath(char* path) {
+  for (; path != nullptr && *path != '\0'; ++path)
+    if (*path == '\\') *path = '/';
+}
+
 }  // namespace fenwarp::platform

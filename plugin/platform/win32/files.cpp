@@ -47,4 +47,6 @@ void ClearReadOnly(const char* path) {
   if (!SetFileAttributesA(path, attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes)) RecordFailure(GetLastError());
 }
 
+void ToShownPath(char*) {}
+
 }  // namespace fenwarp::platform
