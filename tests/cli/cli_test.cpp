@@ -14,13 +14,22 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "cli.h"
 #include "demo.h"
 #include "run_in_process.h"
+#include "runner.h"
+#include "scenario.h"
 #include "sdk/codes.h"
 #include "sweep_command.h"
 #include "host/embroidery_apps.h"
 #include "host/emf/emf.h"
+#include "host/folders.h"
+#include "host/native_text.h"
+#include "host/registry.h"
 #include "host/operations.h"
 #include "host/standin.h"
 
@@ -123,6 +132,23 @@ struct BadInput {
   const char* what;
   const char* text;   // null: the file does not exist
   const char* error;  // what the one error line says after the file's name
+};
+
+// While it lives, every stand-in application started takes `ms` longer.
+class SlowStandins {
+ public:
+  explicit SlowStandins(int ms) { Set(std::to_string(ms).c_str()); }
+  ~SlowStandins() { Set(nullptr); }
+
+ private:
+  static void Set(const char* value) {
+#ifdef _WIN32
+    SetEnvironmentVariableA("FENWARP_STANDIN_DELAY_MS", value);
+#else
+    if (value != nullptr) setenv("FENWARP_STANDIN_DELAY_MS", value, 1);
+    else unsetenv("FENWARP_STANDIN_DELAY_MS");
+#endif
+  }
 };
 
 // `depth` steps, each nested in the one before, inside a start-up.
@@ -362,6 +388,92 @@ TEST_F(CliTest, AFailedCheckIsExitOneWithTheProblemNamed) {
     EXPECT_EQ(o.code, 1) << o.out << o.err;
     EXPECT_NE(o.out.find("problem: " + std::string(c.problem)), std::string::npos) << o.out;
   }
+}
+
+// A settings file of 256 MiB in the work folder: the module reads it at
+// start-up (or, as 32-bit Windows does, finds it too large and keeps the
+// defaults), and the run checks it before and after each step without ever
+// holding it, so the host neither runs out of memory nor dies.
+TEST_F(CliTest, ASettingsFileOfHundredsOfMegabytesIsCheckedNotHeld) {
+  fwhost::Scenario scenario;
+  std::string error;
+  ASSERT_TRUE(fwhost::ParseScenario("big.json", "{\"steps\": [\"startup\", \"shutdown\"]}", &scenario, &error)) << error;
+  fwhost::RunOptions options;
+  options.workdir = (root / "work").string();
+  constexpr std::uintmax_t kSize = 256u << 20;
+  options.onReady = [&](host::Host& h) {
+    fs::path file = host::PathFromNative(h.Get<host::Folders>().SettingsFile("FenwarpSettings.ini"));
+    std::ofstream(file, std::ios::binary) << "[General]\r\nExportType=1\r\n";
+    fs::resize_file(file, kSize);  // the rest NUL bytes, a sparse file
+  };
+  fwhost::RunResult run = fwhost::RunScenario(scenario, options);
+  EXPECT_TRUE(run.ok()) << (run.problems.empty() ? "" : run.problems.front());
+  ASSERT_TRUE(run.settingsText.has_value());
+  EXPECT_EQ(run.settingsText->rfind("(" + std::to_string(kSize) + " bytes, digest ", 0), 0u)
+      << run.settingsText->substr(0, 100);
+  ASSERT_EQ(run.settingsBeforeStep.size(), 2u);
+  EXPECT_EQ(run.settingsBeforeStep[0], run.settingsText) << "start-up does not write a file that is there";
+  EXPECT_EQ(fs::file_size(root / "work" / "settings" / "FenwarpSettings.ini"), kSize);
+}
+
+// A run sees only the registry its scenario sets up: an application the user
+// has installed (on win32 in the Wine prefix's own HKCU) does not change which
+// one start-up picks, unless the run is asked to use that registry.
+TEST_F(CliTest, ARunSeesOnlyTheRegistryItsScenarioSetsUp) {
+  host::ScopedRegistry user;
+  const host::EmbroideryApp& theUsers = host::kEmbroideryApps[0];
+  ASSERT_TRUE(user.SetString(theUsers.registryKey, "AppPath", (root / "not there").string()));
+  std::string path = Write("run.json", R"({"setup": {"apps": [{"app": "Dax 3"}], "documents": [{"sample": "three shapes"}]},
+    "steps": ["startup", {"choose": "Send to Emb Application", "expect": 0}, "shutdown"],
+    "expect": {"commandLine": "\"{app:Dax 3}\\Dax.exe\" \"{app:Dax 3}\\Images\\ai_export.emf\" -opt"}})");
+  Output o = Host({"run", path});
+  EXPECT_EQ(o.code, 0) << o.out << o.err;
+#ifdef _WIN32
+  Output asked = Host({"--user-registry", "run", path});
+  EXPECT_EQ(asked.code, 1) << "the user's " << theUsers.label << " is the target: " << asked.out;
+  EXPECT_NE(asked.out.find("expected 0"), std::string::npos) << asked.out;
+#endif
+}
+
+// The longest application folder the module hands over, 234 characters:
+// the start is reported as a start, although the stand-in's receipt beside
+// the program has a name longer than MAX_PATH.
+TEST_F(CliTest, AStartFromTheLongestApplicationFolderIsReported) {
+  fs::path work = fs::absolute(root / "w");
+  std::string base = host::NativeFromPath(work);
+  ASSERT_LT(base.size(), 200u) << base;
+  std::string folder = "apps" + std::string(1, fs::path::preferred_separator) + std::string(234 - base.size() - 6, 'd');
+  ASSERT_EQ((base + host::NativeFromPath(fs::path::string_type(1, fs::path::preferred_separator)) + folder).size(), 234u);
+  nlohmann::json scenario = {
+      {"setup", {{"apps", {{{"app", "Ryx 3"}, {"folder", folder}}}}, {"documents", {{{"sample", "three shapes"}}}}}},
+      {"steps", {"startup", {{"choose", "Send to Emb Application"}, {"expect", 0}}, "shutdown"}},
+      {"expect", {{"commandLine", "\"{app:Ryx 3}\\Ryx.exe\" \"{app:Ryx 3}\\Images\\ai_export.emf\" -opt"}}}};
+  Output o = Host({"run", Write("long.json", scenario.dump()), "--workdir", work.string()});
+  EXPECT_EQ(o.code, 0) << o.out << o.err;
+  EXPECT_NE(o.out.find("  started Ryx 3: "), std::string::npos) << o.out;
+}
+
+// A faulted run of a sweep whose send answered as in the clean run waits for
+// the application it started as long as that application runs: on a loaded
+// machine a start that takes seconds is no missing start.
+TEST_F(CliTest, ASweepsFaultedRunWaitsForASlowStart) {
+  fwhost::Scenario scenario;
+  std::string error;
+  ASSERT_TRUE(fwhost::LoadScenario(std::string(FENWARP_SOURCE_DIR) + "/examples/send-whole-document.json", &scenario,
+                                   &error))
+      << error;
+  const fwhost::RunResult clean = fwhost::RunScenario(scenario, {});
+  ASSERT_TRUE(clean.ok()) << (clean.problems.empty() ? "" : clean.problems.front());
+  // A fault past the run's last call: the run answers as the clean one.
+  host::FaultArm arm;
+  arm.mode = host::FaultArm::OnlyCall;
+  arm.k = 100000;
+  arm.code = 1;
+  SlowStandins slow(6000);
+  fwhost::RunResult run = fwhost::RunScenario(scenario, fwhost::FaultedRunOptions({}, clean, arm));
+  std::vector<std::string> problems;
+  fwhost::JudgeEffect(scenario, clean, run, {}, &problems);
+  EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
 // A folder where the settings file would be: the run reports, it does not end

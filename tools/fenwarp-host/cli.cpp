@@ -194,6 +194,9 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
   app.add_option("--module", options.modulePath, "The plug-in module to load; default: the one this build made")
       ->type_name("FILE");
   app.add_flag("--keep", options.keepWorkdir, "Keep the temporary work folder of a run");
+  app.add_flag("--user-registry", options.userRegistry,
+               "Win32: run against the Wine prefix's own HKEY_CURRENT_USER, with the applications installed there, "
+               "instead of a registry that holds only what the scenario sets up");
 
   std::string scenarioPath;
   CLI::App* run = app.add_subcommand("run", "Run a scenario file (docs/scenarios.md); - reads it from standard input");

@@ -60,8 +60,16 @@ struct Line {
 Line LineAt(std::string_view all, std::size_t start) {
   Line line;
   line.start = start;
-  std::size_t nl = all.find_first_of("\r\n", start);
-  if (nl == std::string_view::npos) {
+  // The first LF, then a CR before it: two memchr, each over this line only
+  // (find_first_of would test every byte against the set in turn).
+  const char* begin = all.data() + start;
+  std::size_t rest = all.size() - start;
+  const void* lf = std::memchr(begin, '\n', rest);
+  std::size_t length = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : rest;
+  const void* cr = std::memchr(begin, '\r', length);
+  if (cr != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+  std::size_t nl = start + length;
+  if (nl == all.size()) {
     line.text = all.substr(start);
     return line;
   }
