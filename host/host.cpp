@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/blocks.h"
+#include "host/operations.h"
 #include "host/suite_catalog.h"
 #include "sdk/codes.h"
 
@@ -120,6 +121,7 @@ HostCall::HostCall(const char* suite, const char* op, nlohmann::json args, bool 
     record.injected = fault_.has_value();
   }
   index_ = host_.transcript_.Begin(std::move(record));
+  if (!IsOperation(suite_, op_)) host_.Misuse(suite_ + ":" + op_, "not in the host's table of operations");
 }
 
 HostCall::~HostCall() { host_.RunAfterCallHooks(suite_, op_); }

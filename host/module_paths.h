@@ -6,6 +6,7 @@
 // platform layer keeps its own, as it shares no code with the host).
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace host {
@@ -17,5 +18,11 @@ std::string ModuleFormPath(const std::string& localPath);
 // The file a path in the module's form names, as this process opens it: the
 // same text on Windows; on Linux each backslash is a folder separator.
 std::string RealFilePath(const std::string& modulePath);
+
+// `path` in a form this process opens whatever its length: on Windows the
+// absolute long-path form ("\\?\C:\..."), which MAX_PATH does not limit, for
+// files whose names pass it beside a program that does not (a receipt);
+// unchanged on Linux.
+std::filesystem::path LongFormPath(const std::filesystem::path& path);
 
 }  // namespace host

@@ -53,4 +53,26 @@ class ScopedRegistry {
   std::unique_ptr<Store> store_;
 };
 
+// While it lives, this process's HKEY_CURRENT_USER is a key of its own,
+// empty at first, so a run sees only the registry its scenario sets up and
+// never what the user (or the Wine prefix) has installed. Win32: HKCU is
+// redirected (RegOverridePredefKey) to a key made for the purpose, which is
+// deleted with all below it afterwards; a ScopedRegistry made meanwhile
+// writes there. Native: nothing to do, the registry is a file that the
+// run's ScopedRegistry makes afresh.
+class PrivateUserRegistry {
+ public:
+  PrivateUserRegistry();
+  ~PrivateUserRegistry();
+  PrivateUserRegistry(const PrivateUserRegistry&) = delete;
+  PrivateUserRegistry& operator=(const PrivateUserRegistry&) = delete;
+  // False when the redirection could not be made (and there is none).
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = true;
+  std::string key_;
+  void* handle_ = nullptr;
+};
+
 }  // namespace host

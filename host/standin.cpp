@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "host/module_paths.h"
 #include "host/native_text.h"
 #include "sdk/command_line.h"
 
@@ -30,7 +31,8 @@ std::vector<fs::path> ReceiptFiles(const std::string& exePath) {
   const std::string prefix = NativeFromPath(exe.filename()) + ".receipt-";
   std::vector<std::pair<fs::file_time_type, fs::path>> found;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(exe.parent_path(), ec)) {
+  // By the long-path form: a receipt's name may pass MAX_PATH.
+  for (const auto& entry : fs::directory_iterator(LongFormPath(exe.parent_path()), ec)) {
     std::string name = NativeFromPath(entry.path().filename());
     if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + 5 ||
         name.compare(name.size() - 5, 5, ".json") != 0)

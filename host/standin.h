@@ -39,6 +39,14 @@ std::string ReceiptCommandLine(const nlohmann::json& receipt);
 // rules, sdk/command_line.h, the same the module's process start uses).
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 
+// True while a program this process started (a direct child) from one of
+// `exePaths` is still running; one that has ended but was never waited for
+// does not count, nor does any other child (Wine starts its desktop process
+// as one). The module starts applications without waiting for them, so this
+// is how a run knows that no receipt is still to come. Nothing is waited for
+// or reaped.
+bool StartedProgramsRunning(const std::vector<std::string>& exePaths);
+
 // Starts the program the command line names and waits for it: the exit code,
 // or -1 with `error` set when it cannot be started or does not end in time.
 int RunCommandLine(const std::string& commandLine, std::string* error, int timeoutMs = 60000);

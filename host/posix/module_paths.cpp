@@ -12,4 +12,6 @@ std::string RealFilePath(const std::string& modulePath) {
   return path;
 }
 
+std::filesystem::path LongFormPath(const std::filesystem::path& path) { return path; }
+
 }  // namespace host

@@ -121,4 +121,7 @@ bool ScopedRegistry::Store::Set(const std::string& key, const std::string& value
   return Write(file_, state_->keys);
 }
 
+PrivateUserRegistry::PrivateUserRegistry() = default;
+PrivateUserRegistry::~PrivateUserRegistry() = default;
+
 }  // namespace host

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -44,6 +47,29 @@ int RunCommandLine(const std::string& commandLine, std::string* error, int timeo
     return -1;
   }
   return WEXITSTATUS(status);
+}
+
+bool StartedProgramsRunning(const std::vector<std::string>& exePaths) {
+  // Every thread's children, from /proc; a child that has ended is a zombie
+  // ("Z") until someone waits for it, and nobody does.
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream children(task.path() / "children");
+    for (long pid = 0; children >> pid;) {
+      const std::string proc = "/proc/" + std::to_string(pid);
+      std::ifstream stat(proc + "/stat");
+      std::string line;
+      std::getline(stat, line);
+      std::size_t close = line.rfind(')');
+      if (close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z' || line[close + 2] == 'X')
+        continue;
+      std::error_code ignored;
+      const std::filesystem::path program = std::filesystem::read_symlink(proc + "/exe", ignored);
+      for (const std::string& exe : exePaths)
+        if (std::filesystem::equivalent(program, exe, ignored)) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace host

@@ -4,6 +4,8 @@
 // the saved values and deletes the new keys, in reverse order.
 #include <windows.h>
 
+#include <string>
+
 #include "host/registry_store.h"
 #include "host/win32/registry_tree.h"
 
@@ -119,6 +121,31 @@ bool ScopedRegistry::Store::Set(const std::string& key, const std::string& value
   LONG status = RegSetValueExA(h, value.c_str(), 0, type, guarded.data(), static_cast<DWORD>(bytes.size()));
   RegCloseKey(h);
   return status == ERROR_SUCCESS;
+}
+
+PrivateUserRegistry::PrivateUserRegistry() {
+  // Under the real HKCU, named for this process and moment; volatile keys
+  // would refuse the ordinary keys a scenario makes below them.
+  key_ = "Software\\Fenwarp Host\\Run " + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount());
+  HKEY h = nullptr;
+  ok_ = RegCreateKeyExA(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr) ==
+        ERROR_SUCCESS;
+  if (ok_ && RegOverridePredefKey(HKEY_CURRENT_USER, h) != ERROR_SUCCESS) {
+    RegCloseKey(h);
+    DeleteRegistryTree(HKEY_CURRENT_USER, key_);
+    h = nullptr;
+    ok_ = false;
+  }
+  handle_ = h;
+}
+
+PrivateUserRegistry::~PrivateUserRegistry() {
+  if (!ok_) return;
+  RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+  RegCloseKey(static_cast<HKEY>(handle_));
+  DeleteRegistryTree(HKEY_CURRENT_USER, key_);
+  // The common parent goes too once no other run uses it.
+  RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Fenwarp Host");
 }
 
 }  // namespace host

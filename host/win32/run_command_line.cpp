@@ -4,7 +4,9 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include <string>
 #include <vector>
 
 #include "host/standin.h"
@@ -34,6 +36,30 @@ int RunCommandLine(const std::string& commandLine, std::string* error, int timeo
     return -1;
   }
   return static_cast<int>(code);
+}
+
+bool StartedProgramsRunning(const std::vector<std::string>& exePaths) {
+  // A process whose parent is this one, started from one of the programs
+  // (by its full name); an ended one whose handles are all closed is no
+  // longer listed, and one still listed has ended when its handle is signalled.
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  const DWORD self = GetCurrentProcessId();
+  bool running = false;
+  for (BOOL more = Process32First(snapshot, &entry); more && !running; more = Process32Next(snapshot, &entry)) {
+    if (entry.th32ParentProcessID != self || entry.th32ProcessID == self) continue;
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+    if (process == nullptr) continue;
+    char name[MAX_PATH * 4];
+    DWORD size = sizeof name;
+    if (QueryFullProcessImageNameA(process, 0, name, &size) && WaitForSingleObject(process, 0) == WAIT_TIMEOUT)
+      for (const std::string& exe : exePaths) running = running || lstrcmpiA(name, exe.c_str()) == 0;
+    CloseHandle(process);
+  }
+  CloseHandle(snapshot);
+  return running;
 }
 
 }  // namespace host

@@ -15,6 +15,7 @@ enum WinError : std::uint32_t {
   kErrorNotEnoughMemory = 8,
   kErrorGenFailure = 31,
   kErrorInvalidParameter = 87,
+  kErrorDiskFull = 112,
   kErrorBadExeFormat = 193,
   kErrorFilenameTooLong = 206,
   kErrorMoreData = 234,

@@ -64,6 +64,12 @@ void ClearReadOnly(const char* path);
 // read-only file or a folder); LastError() says why.
 bool RemoveFile(const char* path);
 
+// Rewrites `path` (a terminated text) in place into the form this system
+// shows a path to a person in: on Windows as it is; on POSIX with every "\"
+// a "/", the form the file is known by, so that an alert never mixes the
+// two.
+void ToShownPath(char* path);
+
 // ---- Processes ----------------------------------------------------------------
 
 // Start the program the command line names (first, possibly quoted, part),

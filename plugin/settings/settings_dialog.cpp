@@ -2,11 +2,12 @@
 
 #include <string>
 
-#include "plugin/shell/alerts.h"
-#include "plugin/shell/alert_texts.h"
+#include "plugin/platform/platform.h"
 #include "plugin/resources/resource_ids.h"
 #include "plugin/settings/settings.h"
 #include "plugin/settings/target_apps.h"
+#include "plugin/shell/alerts.h"
+#include "plugin/shell/alert_texts.h"
 #include "plugin/shell/globals.h"
 #include "plugin/shell/suites.h"
 #include "sdk/ai_types.h"
@@ -70,6 +71,11 @@ std::string Code(sdk::Err code) { return std::to_string(static_cast<int>(code));
 // not follow it.
 void Alert(const std::string& text) { TellFailure(text); }
 
+std::string Shown(std::string path) {
+  platform::ToShownPath(path.data());
+  return path;
+}
+
 bool SuitesHeld() {
   return gGlobals != nullptr && AllHeld(sADMDialog, sADMItem, sADMList, sADMEntry, sADMBasic);
 }
@@ -126,12 +132,12 @@ sdk::Err ShowSettingsDialog(sdk::HostMessage* message) {
     if (wholeName.empty())
       Alert(kNoFolder + std::string(kSettingsFileName) + kErrorOpen + Code(err) + kErrorClose + kStayInEffect);
     else
-      Alert(kNotSavedTo + wholeName + kNameTooLong + kStayInEffect);
+      Alert(kNotSavedTo + Shown(wholeName) + kNameTooLong + kStayInEffect);
     return err;
   }
   err = static_cast<sdk::Err>(SaveSettings(fileName));
   if (err != sdk::kNoErr) {
-    Alert(kNotSavedTo + std::string(fileName) + kErrorOpen + Code(err) + kErrorClose + kStayInEffect);
+    Alert(kNotSavedTo + Shown(fileName) + kErrorOpen + Code(err) + kErrorClose + kStayInEffect);
     return err;
   }
   return sdk::kNoErr;

@@ -6,18 +6,31 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "cli.h"
 #include "demo.h"
 #include "run_in_process.h"
+#include "runner.h"
+#include "scenario.h"
 #include "sdk/codes.h"
 #include "sweep_command.h"
 #include "host/embroidery_apps.h"
 #include "host/emf/emf.h"
+#include "host/folders.h"
+#include "host/native_text.h"
+#include "host/registry.h"
+#include "host/operations.h"
 #include "host/standin.h"
 
 namespace {
@@ -121,8 +134,57 @@ struct BadInput {
   const char* error;  // what the one error line says after the file's name
 };
 
+// While it lives, every stand-in application started takes `ms` longer.
+class SlowStandins {
+ public:
+  explicit SlowStandins(int ms) { Set(std::to_string(ms).c_str()); }
+  ~SlowStandins() { Set(nullptr); }
+
+ private:
+  static void Set(const char* value) {
+#ifdef _WIN32
+    SetEnvironmentVariableA("FENWARP_STANDIN_DELAY_MS", value);
+#else
+    if (value != nullptr) setenv("FENWARP_STANDIN_DELAY_MS", value, 1);
+    else unsetenv("FENWARP_STANDIN_DELAY_MS");
+#endif
+  }
+};
+
+// `depth` steps, each nested in the one before, inside a start-up.
+std::string NestedSteps(int depth) {
+  std::string open, close;
+  for (int i = 0; i < depth; ++i) {
+    open += "{\"message\": [\"SP Interface\", \"About\"], \"during\": \"AcquireSuite\", \"nested\": [";
+    close += "]}";
+  }
+  return "{\"steps\": [" + open + "\"about\"" + close + "]}";
+}
+
 TEST_F(CliTest, ABadScenarioIsOneErrorLineAndExitTwoBeforeAnythingRuns) {
+  const std::string hugeInteger = "{\"steps\": [{\"choose\": \"Export Settings\", \"expect\": " +
+                                  std::string(100000, '7') + "}]}";
+  const std::string deep17 = NestedSteps(17), deep3000 = NestedSteps(3000), deep20000 = NestedSteps(20000);
+  const std::string deepArrays = "{\"steps\": [], \"description\": " + std::string(100000, '[') + "}";
   const BadInput cases[] = {
+      {"a number beyond a double", "{\"steps\": [{\"choose\": \"Export Settings\", \"expect\": 1e400}]}",
+       ": not valid JSON (a number beyond the range of a double)"},
+      {"a 100 000-digit integer", hugeInteger.c_str(), ": not valid JSON (a number beyond the range of a double)"},
+      {"steps nested one deeper than allowed", deep17.c_str(),
+       ": steps[0].nested[0].nested[0].nested[0].nested[0].nested[0].nested[0].nested[0].nested[0].nested[0]"
+       ".nested[0].nested[0].nested[0].nested[0].nested[0].nested[0].nested[0].nested: steps nested more than 16 deep"},
+      {"3 000 nested steps", deep3000.c_str(), ": not valid JSON (nested more than 100 levels deep)"},
+      {"20 000 nested steps", deep20000.c_str(), ": not valid JSON (nested more than 100 levels deep)"},
+      {"100 000 open brackets", deepArrays.c_str(), ": not valid JSON (nested more than 100 levels deep)"},
+      {"a misspelt fault operation",
+       "{\"setup\": {\"faults\": [{\"op\": \"SelectedArtSett\", \"nth\": 1, \"code\": 1}]}, \"steps\": []}",
+       ": setup.faults[0].op: the host has no operation 'SelectedArtSett' that can fail"},
+      {"a fault operation of the wrong suite",
+       "{\"setup\": {\"faults\": [{\"op\": \"AI Menu Suite:GetDocument\", \"always\": true, \"code\": 1}]}, \"steps\": []}",
+       ": setup.faults[0].op: the host has no operation 'AI Menu Suite:GetDocument' that can fail"},
+      {"a fault on an alert",
+       "{\"setup\": {\"faults\": [{\"op\": \"MessageAlert\", \"always\": true, \"code\": 1}]}, \"steps\": []}",
+       ": setup.faults[0].op: the host has no operation 'MessageAlert' that can fail"},
       {"not JSON", "{\"steps\": [\"startup\",\n", ":2:1: not valid JSON"},
       {"unknown step", "{\"steps\": [\"startup\", \"frob\"]}", ": steps[1]: unknown step 'frob'"},
       {"unknown field", "{\"steps\": [], \"setpu\": {}}", ": unknown field 'setpu'"},
@@ -164,6 +226,31 @@ TEST_F(CliTest, ABadScenarioIsOneErrorLineAndExitTwoBeforeAnythingRuns) {
   }
 }
 
+// Steps nested as deep as a scenario may nest them are played, each inside a
+// host call of the one around it, without running out of stack.
+TEST_F(CliTest, StepsNestedToTheLimitArePlayed) {
+  Output o = Host({"run", Write("deep.json", NestedSteps(16))});
+  EXPECT_EQ(o.code, 0) << o.out << o.err;
+  EXPECT_NE(o.out.find("steps[0]: message SP Interface / About -> 0"), std::string::npos) << o.out;
+}
+
+// docs/scenarios.md lists the operations a fault can name; the host's table
+// is the one that counts, and the page says the same.
+TEST(ScenarioDocs, ListTheHostsOperations) {
+  std::ifstream page(std::string(FENWARP_SOURCE_DIR) + "/docs/scenarios.md");
+  std::map<std::string, std::set<std::string>> documented;
+  for (std::string line; std::getline(page, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, std::regex(R"(\| ((?:SP|AI|ADM) [A-Za-z ]+ Suite) \| (.*) \|)"))) continue;
+    std::istringstream ops(m[2].str());
+    for (std::string op; std::getline(ops, op, ',');) documented[m[1]].insert(op.substr(op.find_first_not_of(' ')));
+  }
+  std::map<std::string, std::set<std::string>> table;
+  for (const host::Operation* o = host::Operations(); o->suite != nullptr; ++o)
+    table[o->suite].insert(std::string(o->op) + (o->canFail ? "" : " (cannot fail)"));
+  EXPECT_EQ(documented, table);
+}
+
 // Scripts read the applications from here: one a line, in the catalogue's
 // order, the fields split by tabs.
 TEST_F(CliTest, AppsListsTheCatalogueOneApplicationALine) {
@@ -189,6 +276,14 @@ struct Convention {
   const char* err;                // standard error starts with it; null: nothing on standard error
 };
 
+#if defined(_WIN64)
+#define FENWARP_BUILD_NAME "win64"
+#elif defined(_WIN32)
+#define FENWARP_BUILD_NAME "win32"
+#else
+#define FENWARP_BUILD_NAME "native"
+#endif
+
 #ifdef _WIN32
 constexpr const char* kNoWindows = "fenwarp-host: --dialogs windows: no display to show the windows on";
 #else
@@ -204,7 +299,7 @@ TEST_F(CliTest, KeepsTheCommandLineConventionsAndItsExitCodes) {
                                                    "\", \"steps\": [\"startup\", \"shutdown\"]}");
   fs::create_directories(root / "folder");
   const Convention cases[] = {
-      {"--version", {"--version"}, "", 0, "fenwarp-host " FENWARP_VERSION " (", nullptr},
+      {"--version", {"--version"}, "", 0, "fenwarp-host " FENWARP_VERSION " (" FENWARP_BUILD_NAME " build)\n", nullptr},
       {"--help", {"--help"}, "", 0, "Exit codes: 0", nullptr},
       {"an unknown command says so", {"frob"}, "", 2, nullptr, "fenwarp-host: unknown command 'frob'"},
       {"an unknown option", {"--bogus"}, "", 2, nullptr, "fenwarp-host: "},
@@ -297,6 +392,92 @@ TEST_F(CliTest, AFailedCheckIsExitOneWithTheProblemNamed) {
     EXPECT_EQ(o.code, 1) << o.out << o.err;
     EXPECT_NE(o.out.find("problem: " + std::string(c.problem)), std::string::npos) << o.out;
   }
+}
+
+// A settings file of 256 MiB in the work folder: the module reads it at
+// start-up (or, as 32-bit Windows does, finds it too large and keeps the
+// defaults), and the run checks it before and after each step without ever
+// holding it, so the host neither runs out of memory nor dies.
+TEST_F(CliTest, ASettingsFileOfHundredsOfMegabytesIsCheckedNotHeld) {
+  fwhost::Scenario scenario;
+  std::string error;
+  ASSERT_TRUE(fwhost::ParseScenario("big.json", "{\"steps\": [\"startup\", \"shutdown\"]}", &scenario, &error)) << error;
+  fwhost::RunOptions options;
+  options.workdir = (root / "work").string();
+  constexpr std::uintmax_t kSize = 256u << 20;
+  options.onReady = [&](host::Host& h) {
+    fs::path file = host::PathFromNative(h.Get<host::Folders>().SettingsFile("FenwarpSettings.ini"));
+    std::ofstream(file, std::ios::binary) << "[General]\r\nExportType=1\r\n";
+    fs::resize_file(file, kSize);  // the rest NUL bytes, a sparse file
+  };
+  fwhost::RunResult run = fwhost::RunScenario(scenario, options);
+  EXPECT_TRUE(run.ok()) << (run.problems.empty() ? "" : run.problems.front());
+  ASSERT_TRUE(run.settingsText.has_value());
+  EXPECT_EQ(run.settingsText->rfind("(" + std::to_string(kSize) + " bytes, digest ", 0), 0u)
+      << run.settingsText->substr(0, 100);
+  ASSERT_EQ(run.settingsBeforeStep.size(), 2u);
+  EXPECT_EQ(run.settingsBeforeStep[0], run.settingsText) << "start-up does not write a file that is there";
+  EXPECT_EQ(fs::file_size(root / "work" / "settings" / "FenwarpSettings.ini"), kSize);
+}
+
+// A run sees only the registry its scenario sets up: an application the user
+// has installed (on win32 in the Wine prefix's own HKCU) does not change which
+// one start-up picks, unless the run is asked to use that registry.
+TEST_F(CliTest, ARunSeesOnlyTheRegistryItsScenarioSetsUp) {
+  host::ScopedRegistry user;
+  const host::EmbroideryApp& theUsers = host::kEmbroideryApps[0];
+  ASSERT_TRUE(user.SetString(theUsers.registryKey, "AppPath", (root / "not there").string()));
+  std::string path = Write("run.json", R"({"setup": {"apps": [{"app": "Dax 3"}], "documents": [{"sample": "three shapes"}]},
+    "steps": ["startup", {"choose": "Send to Emb Application", "expect": 0}, "shutdown"],
+    "expect": {"commandLine": "\"{app:Dax 3}\\Dax.exe\" \"{app:Dax 3}\\Images\\ai_export.emf\" -opt"}})");
+  Output o = Host({"run", path});
+  EXPECT_EQ(o.code, 0) << o.out << o.err;
+#ifdef _WIN32
+  Output asked = Host({"--user-registry", "run", path});
+  EXPECT_EQ(asked.code, 1) << "the user's " << theUsers.label << " is the target: " << asked.out;
+  EXPECT_NE(asked.out.find("expected 0"), std::string::npos) << asked.out;
+#endif
+}
+
+// The longest application folder the module hands over, 234 characters:
+// the start is reported as a start, although the stand-in's receipt beside
+// the program has a name longer than MAX_PATH.
+TEST_F(CliTest, AStartFromTheLongestApplicationFolderIsReported) {
+  fs::path work = fs::absolute(root / "w");
+  std::string base = host::NativeFromPath(work);
+  ASSERT_LT(base.size(), 200u) << base;
+  std::string folder = "apps" + std::string(1, fs::path::preferred_separator) + std::string(234 - base.size() - 6, 'd');
+  ASSERT_EQ((base + host::NativeFromPath(fs::path::string_type(1, fs::path::preferred_separator)) + folder).size(), 234u);
+  nlohmann::json scenario = {
+      {"setup", {{"apps", {{{"app", "Ryx 3"}, {"folder", folder}}}}, {"documents", {{{"sample", "three shapes"}}}}}},
+      {"steps", {"startup", {{"choose", "Send to Emb Application"}, {"expect", 0}}, "shutdown"}},
+      {"expect", {{"commandLine", "\"{app:Ryx 3}\\Ryx.exe\" \"{app:Ryx 3}\\Images\\ai_export.emf\" -opt"}}}};
+  Output o = Host({"run", Write("long.json", scenario.dump()), "--workdir", work.string()});
+  EXPECT_EQ(o.code, 0) << o.out << o.err;
+  EXPECT_NE(o.out.find("  started Ryx 3: "), std::string::npos) << o.out;
+}
+
+// A faulted run of a sweep whose send answered as in the clean run waits for
+// the application it started as long as that application runs: on a loaded
+// machine a start that takes seconds is no missing start.
+TEST_F(CliTest, ASweepsFaultedRunWaitsForASlowStart) {
+  fwhost::Scenario scenario;
+  std::string error;
+  ASSERT_TRUE(fwhost::LoadScenario(std::string(FENWARP_SOURCE_DIR) + "/examples/send-whole-document.json", &scenario,
+                                   &error))
+      << error;
+  const fwhost::RunResult clean = fwhost::RunScenario(scenario, {});
+  ASSERT_TRUE(clean.ok()) << (clean.problems.empty() ? "" : clean.problems.front());
+  // A fault past the run's last call: the run answers as the clean one.
+  host::FaultArm arm;
+  arm.mode = host::FaultArm::OnlyCall;
+  arm.k = 100000;
+  arm.code = 1;
+  SlowStandins slow(6000);
+  fwhost::RunResult run = fwhost::RunScenario(scenario, fwhost::FaultedRunOptions({}, clean, arm));
+  std::vector<std::string> problems;
+  fwhost::JudgeEffect(scenario, clean, run, {}, &problems);
+  EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
 // A folder where the settings file would be: the run reports, it does not end

@@ -216,6 +216,8 @@ struct UnsavedCase {
 
 const char* const kKept = " They stay in effect until the host quits.";
 
+std::string SettingsFileOf(host::Host& h) { return h.Get<host::Folders>().SettingsFile("FenwarpSettings.ini"); }
+
 class UnsavedTest : public SettingsDialogTest, public ::testing::WithParamInterface<UnsavedCase> {};
 
 TEST_P(UnsavedTest, AlertsNamesTheFileAndKeepsTheChoice) {
@@ -224,8 +226,9 @@ TEST_P(UnsavedTest, AlertsNamesTheFileAndKeepsTheChoice) {
   std::optional<std::string> spoiled = c.spoil(host);
   if (!spoiled) GTEST_SKIP() << "this system cannot make the case";
   std::string alert = *spoiled;
-  // The name as the module makes it: the host's folder, then its own part.
-  std::string file = host.Get<host::Folders>().settingsFolder() + "\\FenwarpSettings.ini";
+  // The name in the one form this system writes paths in, as the host names
+  // the file (on Linux not "/tmp/x\\FenwarpSettings.ini").
+  std::string file = SettingsFileOf(host);
   dialogs().Script(kDialog, {DialogAction::Radio(6), DialogAction::Push(1)});
   sdk::Err answer = player.SendMenu("AI Go", host.Get<host::Menus>().ItemByText("Export Settings"));
   if (c.code != 0) {
@@ -243,8 +246,6 @@ TEST_P(UnsavedTest, AlertsNamesTheFileAndKeepsTheChoice) {
   EXPECT_EQ(Globals().exportType, 1) << "the choice stays in memory";
   ShutdownClean();
 }
-
-std::string SettingsFileOf(host::Host& h) { return h.Get<host::Folders>().SettingsFile("FenwarpSettings.ini"); }
 
 std::string NotSavedTo() { return "The settings could not be saved to {file} (error {code})."; }
 

@@ -153,7 +153,9 @@ class QuietStandins {
 };
 
 std::string VersionText() {
-#ifdef _WIN32
+#if defined(_WIN64)
+  const char* build = "win64";
+#elif defined(_WIN32)
   const char* build = "win32";
 #else
   const char* build = "native";
@@ -201,6 +203,9 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
       ->type_name("FILE")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.add_flag("--user-registry", options.userRegistry,
+               "Win32: run against the Wine prefix's own HKEY_CURRENT_USER, with the applications installed there, "
+               "instead of a registry that holds only what the scenario sets up");
 
   std::string scenarioPath;
   CLI::App* run = app.add_subcommand("run", "Run a scenario file (docs/scenarios.md); - reads it from standard input");

@@ -1,12 +1,18 @@
 #include "runner.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "host/adm/dialog_manager.h"
 #include "host/folders.h"
@@ -50,8 +56,39 @@ void ReplaceAll(std::string* text, const std::string& from, const std::string& t
     text->replace(at, from.size(), to);
 }
 
-// The bytes of the file at `path`; `exists` false when no regular file is
-// there (a folder of that name is not a settings file).
+// A run keeps the settings file once before every step and once at the end.
+// A file larger than this is kept as its size and a 64-bit digest of its
+// bytes, which compare equal when the bytes do: a settings file of hundreds
+// of megabytes in the work folder is checked, not held many times over.
+constexpr std::size_t kKeptWhole = 1u << 20;
+
+// A digest of bytes taken in pieces of kPiece (the last one shorter).
+struct Digest {
+  static constexpr std::size_t kPiece = 65536;
+  std::uint64_t hash = 14695981039346656037ull;
+  std::uint64_t size = 0;
+  void Add(const char* data, std::size_t n) {
+    hash = (hash ^ std::hash<std::string_view>{}(std::string_view(data, n))) * 1099511628211ull;
+    size += n;
+  }
+  std::string Text() const {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return "(" + std::to_string(size) + " bytes, digest " + hex + ")";
+  }
+};
+
+// `bytes` as a run keeps them.
+std::string Kept(const std::string& bytes) {
+  if (bytes.size() <= kKeptWhole) return bytes;
+  Digest d;
+  for (std::size_t at = 0; at < bytes.size(); at += Digest::kPiece)
+    d.Add(bytes.data() + at, std::min(Digest::kPiece, bytes.size() - at));
+  return d.Text();
+}
+
+// The bytes of the file at `path` as a run keeps them; `exists` false when no
+// regular file is there (a folder of that name is not a settings file).
 std::string ReadText(const std::string& path, bool* exists) {
   *exists = false;
   std::error_code ec;
@@ -59,10 +96,16 @@ std::string ReadText(const std::string& path, bool* exists) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return {};
   std::string bytes;
-  char buffer[4096];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  Digest digest;
+  std::vector<char> piece(Digest::kPiece);
+  char* buffer = piece.data();
+  while (in.read(buffer, static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+    auto n = static_cast<std::size_t>(in.gcount());
+    digest.Add(buffer, n);
+    if (digest.size <= kKeptWhole) bytes.append(buffer, n);
+  }
   *exists = !in.bad();
-  return bytes;
+  return digest.size <= kKeptWhole ? bytes : digest.Text();
 }
 
 class Run {
@@ -130,11 +173,19 @@ class Run {
     r_.steps.push_back(out);
   }
 
-  // Receipts of the applications the module started; waits up to the timeout
-  // until there are `wanted` of them.
+  // Receipts of the applications the module started; waits until there are
+  // `wanted` of them, or no program the run started is still running (so no
+  // receipt is still to come, however slow a loaded machine is), or the
+  // timeout has passed.
   void CollectReceipts(std::size_t wanted) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(o_.receiptTimeoutMs);
     for (;;) {
+      // Asked before the receipts are counted: a program that had ended by
+      // then has left its receipt.
+      std::vector<std::string> programs;
+      for (const InstalledApp& app : r_.apps)
+        if (!app.exePath.empty()) programs.push_back(app.exePath);
+      const bool running = host::StartedProgramsRunning(programs);
       std::size_t count = 0;
       for (InstalledApp& app : r_.apps) {
         if (app.exePath.empty() || !host::ReadReceipts(app.exePath, &app.receipts, nullptr)) continue;
@@ -142,7 +193,7 @@ class Run {
         app.receipt = app.receipts.back();
         count += app.receipts.size();
       }
-      if (count >= wanted || std::chrono::steady_clock::now() >= until) return;
+      if (count >= wanted || !running || std::chrono::steady_clock::now() >= until) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
   }
@@ -180,7 +231,7 @@ class Run {
       if (!fs::exists(p, ec)) r_.problems.push_back("expected file is missing: " + host::NativeFromPath(p));
     }
     if (e.settingsFile) {
-      std::string expected = Expand(*e.settingsFile, r_);
+      std::string expected = Kept(Expand(*e.settingsFile, r_));
       if (!r_.settingsText)
         r_.problems.push_back("settings file: expected " + Shown(expected) + ", there is none");
       else if (*r_.settingsText != expected)
@@ -289,6 +340,14 @@ RunResult RunScenario(const Scenario& s, const RunOptions& o) {
   }
   std::error_code ec;
   r.log.push_back("module " + NativeText(fs::absolute(host::PathFromNative(player.module().path()), ec)) + " (" + player.module().registration().name + ")");
+  std::optional<host::PrivateUserRegistry> ownRegistry;
+  if (!o.userRegistry) {
+    ownRegistry.emplace();
+    if (!ownRegistry->ok()) {
+      r.problems.push_back("set-up failed: cannot give the run a registry of its own");
+      return r;
+    }
+  }
   host::ScopedRegistry registry(NativeText(work.path() / "registry.txt"));
   if (!SetUpApps(s, work.path(), registry, &r.apps, &error) || !SetUpHost(s, o, work.path(), h, &error)) {
     r.problems.push_back("set-up failed: " + error);

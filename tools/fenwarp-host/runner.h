@@ -33,6 +33,10 @@ struct RunOptions {
   bool interactive = false;       // ... that wait for a person, playing no actions
   std::string screenshotDir;      // ... each saved there as a PNG
   host::FaultArm arm;             // a fault to inject on top of the scenario's own
+  // Win32: run against the Wine prefix's own HKCU, with what is installed
+  // there, instead of a registry of the run's own that holds only what the
+  // scenario sets up.
+  bool userRegistry = false;
   // The sweep turns these off: an injected fault changes answers and alerts,
   // while the contract rules (misuse, ledger) still hold.
   bool checkExpectations = true;
@@ -70,7 +74,9 @@ struct RunResult {
   // "Export Document > Embroidery > Export Settings (in the group \"...\")".
   std::vector<std::string> menuItems;
   std::string settingsFile;               // the settings file's path ...
-  std::optional<std::string> settingsText;  // ... and its text after the run
+  // ... and its text after the run; a file over 1 MiB as its size and a
+  // digest of its bytes ("(N bytes, digest HEX)"), here and before each step
+  std::optional<std::string> settingsText;
   std::vector<std::optional<std::string>> settingsBeforeStep;  // ... before each of the top-level steps
   std::vector<host::Host::Alert> alerts;
   std::vector<std::string> dialogs;       // names of the dialogs shown, in order

@@ -9,11 +9,21 @@
 
 #include "host/embroidery_apps.h"
 #include "host/native_text.h"
+#include "host/operations.h"
 
 namespace fwhost {
 namespace {
 
 using nlohmann::json;
+
+// Deeper than any real scenario needs, and shallow enough that parsing and
+// playing stay far from the end of the stack: each nested step is played
+// from inside a host call of the step around it.
+constexpr int kMaxJsonDepth = 100;
+constexpr int kMaxStepNesting = 16;
+
+// The scenario's JSON nests deeper than kMaxJsonDepth.
+struct TooDeep {};
 
 // One problem in a scenario, with its place ("setup.apps[1].bit").
 struct Problem : std::runtime_error {
@@ -111,7 +121,7 @@ int AppBit(const json& j, const std::string& place) {
   throw Problem(place, "expected an application: " + bits + " or one of " + labels);
 }
 
-Step ParseStep(const json& j, const std::string& place) {
+Step ParseStep(const json& j, const std::string& place, int nesting = 0) {
   Step step;
   step.place = place;
   if (j.is_string()) {
@@ -147,8 +157,10 @@ Step ParseStep(const json& j, const std::string& place) {
   }
   if (f.Has("expect")) step.expect = f.CodeField("expect");
   const json& nested = f.Array("nested");
+  if (!nested.empty() && nesting == kMaxStepNesting)
+    throw Problem(f.Place("nested"), "steps nested more than " + std::to_string(kMaxStepNesting) + " deep");
   for (std::size_t i = 0; i < nested.size(); ++i)
-    step.nested.push_back(ParseStep(nested[i], Item(f.Place("nested"), i)));
+    step.nested.push_back(ParseStep(nested[i], Item(f.Place("nested"), i), nesting + 1));
   step.during = f.String("during");
   if (!step.nested.empty() && step.during.empty())
     throw Problem(place, "nested steps need 'during': the host call after which they are played");
@@ -320,7 +332,12 @@ void ParseSetup(const json& j, Scenario* s) {
     if (ff.Has("from")) fs.kind = FaultSetup::From, fs.k = static_cast<std::uint64_t>(ff.Integer("from", 0));
     if (ff.Has("nth")) fs.kind = FaultSetup::Nth, fs.k = static_cast<std::uint64_t>(ff.Integer("nth", 0));
     if (ff.Bool("always", false)) fs.kind = FaultSetup::Always;
-    if (fs.kind == FaultSetup::Nth || fs.kind == FaultSetup::Always) fs.op = ff.RequiredString("op");
+    if (fs.kind == FaultSetup::Nth || fs.kind == FaultSetup::Always) {
+      fs.op = ff.RequiredString("op");
+      // A misspelt name would match no call and the fault would never fire.
+      if (!host::CanFail(fs.op))
+        throw Problem(ff.Place("op"), "the host has no operation '" + fs.op + "' that can fail (docs/scenarios.md lists them)");
+    }
     s->faults.push_back(fs);
   }
 }
@@ -411,10 +428,20 @@ bool ParseScenario(const std::string& path, const std::string& text, Scenario* o
   out->path = path;
   json j;
   try {
-    j = json::parse(text);
+    j = json::parse(text, [](int depth, json::parse_event_t, json&) {
+      if (depth > kMaxJsonDepth) throw TooDeep{};
+      return true;
+    });
   } catch (const json::parse_error& e) {
     *error = path + ":" + LineColumn(text, e.byte == 0 ? 0 : e.byte - 1) + ": not valid JSON (" +
              std::string(e.what()).substr(std::string(e.what()).find(':') + 2) + ")";
+    return false;
+  } catch (const json::out_of_range&) {
+    // Its message quotes the whole number, which may be any length.
+    *error = path + ": not valid JSON (a number beyond the range of a double)";
+    return false;
+  } catch (const TooDeep&) {
+    *error = path + ": not valid JSON (nested more than " + std::to_string(kMaxJsonDepth) + " levels deep)";
     return false;
   }
   try {

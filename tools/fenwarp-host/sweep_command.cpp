@@ -143,6 +143,29 @@ void JudgeEffect(const Scenario& s, const RunResult& clean, const RunResult& run
   }
 }
 
+RunOptions FaultedRunOptions(const RunOptions& options, const RunResult& clean, const host::FaultArm& arm) {
+  RunOptions o = options;
+  o.arm = arm;
+  o.checkExpectations = arm.mode == host::FaultArm::None;
+  // A started application gets as long as in a plain run: the wait ends as
+  // soon as nothing the run started is still running, so a run that started
+  // nothing costs no time, and a slow start on a loaded machine is not taken
+  // for no start.
+  if (arm.mode != host::FaultArm::None) {
+    // Sends that answered as in the clean run started what it started.
+    o.startsToWaitFor = [&](const std::vector<StepOutcome>& steps) -> std::size_t {
+      std::map<std::string, Code> answers;
+      for (const StepOutcome& step : steps) answers[step.place] = step.result;
+      for (const StepOutcome& step : clean.steps) {
+        auto it = answers.find(step.place);
+        if (it == answers.end() || it->second != step.result) return 0;
+      }
+      return Started(clean).size();
+    };
+  }
+  return o;
+}
+
 std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, std::ostream& out,
                           SweepTarget target) {
   host::RunRules rules;
@@ -171,22 +194,7 @@ std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, s
 
   host::SweepRun run = [&](const host::FaultArm& arm) {
     host::RunOutcome outcome;
-    RunOptions o = options;
-    o.arm = arm;
-    o.checkExpectations = arm.mode == host::FaultArm::None;
-    if (arm.mode != host::FaultArm::None) {
-      o.receiptTimeoutMs = 5000;
-      // Sends that answered as in the clean run started what it started.
-      o.startsToWaitFor = [&](const std::vector<StepOutcome>& steps) -> std::size_t {
-        std::map<std::string, Code> answers;
-        for (const StepOutcome& step : steps) answers[step.place] = step.result;
-        for (const StepOutcome& step : clean.steps) {
-          auto it = answers.find(step.place);
-          if (it == answers.end() || it->second != step.result) return 0;
-        }
-        return Started(clean).size();
-      };
-    }
+    RunOptions o = FaultedRunOptions(options, clean, arm);
     o.workdir.clear();  // every run in a sandbox of its own
     o.keepWorkdir = false;
     o.transcriptPath.clear();

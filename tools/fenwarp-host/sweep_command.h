@@ -39,6 +39,11 @@ void JudgeEffect(const Scenario& scenario, const RunResult& clean, const RunResu
 // call from it on), or its system calls (each alone).
 enum class SweepTarget { kHostCalls, kSystemCalls };
 
+// The options of one faulted run of a sweep, given the clean run (which must
+// outlive them): the arm, no expectations of the scenario, and a wait for as
+// many starts as the clean run made when every message answered as there.
+RunOptions FaultedRunOptions(const RunOptions& options, const RunResult& clean, const host::FaultArm& arm);
+
 // Prints the report; answers the number of findings.
 std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, std::ostream& out,
                           SweepTarget target = SweepTarget::kHostCalls);

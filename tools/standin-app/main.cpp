@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -22,6 +23,7 @@
 #include <unistd.h>
 #endif
 
+#include "host/module_paths.h"
 #include "receipt.h"
 
 namespace {
@@ -70,11 +72,26 @@ void ToUtf8(nlohmann::json* j) {
 }
 #endif
 
+// The file a path in the ANSI code page (what the system gave) names.
+std::filesystem::path FilePath(const std::string& native) {
+#ifdef _WIN32
+  int n = MultiByteToWideChar(CP_ACP, 0, native.data(), static_cast<int>(native.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, native.data(), static_cast<int>(native.size()), wide.data(), n);
+  return wide;
+#else
+  return native;
+#endif
+}
+
 // Written beside and then renamed into place, so a reader that finds the
 // receipt finds all of it. Text that is not UTF-8 is shown with
 // replacement characters; its exact bytes are in the receipt's hex fields.
+// The receipt's name is some 40 characters longer than the program's path,
+// past MAX_PATH for a program in a long folder, so it is written by its
+// long-path form.
 bool WriteReceipt(const std::string& path, const nlohmann::json& receipt) {
-  std::string partial = path + ".partial";
+  const std::filesystem::path partial = host::LongFormPath(FilePath(path + ".partial"));
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
 #ifdef _WIN32
@@ -87,7 +104,7 @@ bool WriteReceipt(const std::string& path, const nlohmann::json& receipt) {
     if (!out.flush()) return false;
   }
   std::error_code ec;
-  std::filesystem::rename(partial, path, ec);
+  std::filesystem::rename(partial, host::LongFormPath(FilePath(path)), ec);
   return !ec;
 }
 
@@ -117,6 +134,9 @@ int main(int argc, char** argv) {
 #else
   std::string cwd = std::filesystem::current_path(ec).string();
 #endif
+  // Tests stand in for a slow start on a loaded machine with this.
+  if (const char* delay = std::getenv("FENWARP_STANDIN_DELAY_MS"))
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::strtol(delay, nullptr, 10)));
   nlohmann::json receipt = standin::MakeReceipt(program, commandLine, source, args, cwd);
   std::string receiptPath = program + ".receipt-" + StartName() + ".json";
   if (!WriteReceipt(receiptPath, receipt)) {

@@ -99,4 +99,9 @@ bool RemoveFile(const char* path) {
   return false;
 }
 
+void ToShownPath(char* path) {
+  for (; path != nullptr && *path != '\0'; ++path)
+    if (*path == '\\') *path = '/';
+}
+
 }  // namespace fenwarp::platform

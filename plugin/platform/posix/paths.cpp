@@ -41,6 +41,9 @@ std::uint32_t WinErrorFromErrno(int error, const std::string& path) {
       return kErrorAccessDenied;
     case ENOMEM:
       return kErrorNotEnoughMemory;
+    case ENOSPC:
+    case EDQUOT:
+      return kErrorDiskFull;
     case ENAMETOOLONG:
       return kErrorFilenameTooLong;
     case ENOEXEC:

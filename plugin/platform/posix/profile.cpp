@@ -15,17 +15,23 @@
 // written back in the same form. Damaged files (binary garbage, NUL bytes,
 // huge lines) read as whatever lines they hold and never crash; whatever is
 // not a regular file (a folder, a FIFO, a device) in the file's place reads
-// as a missing file and cannot be written. A file of any size is read; its
-// bytes are held once, the lines being views into them.
+// as a missing file and cannot be written. A file of any size is read in one
+// pass with its text held once and nothing kept per line, so a file of
+// millions of short lines costs what its bytes cost. A write never changes
+// the file in place: the new contents go to a temporary file in the same
+// folder, which replaces the old one only once it is whole, so a full disk
+// or any other failure leaves the old file as it was.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,28 +48,51 @@ enum class Encoding { kNarrow, kUtf8Bom, kUtf16Le, kUtf16Be };
 
 constexpr std::string_view kCrLf = "\r\n";
 
+// One line of a profile's text: where it starts, its text and its end.
 struct Line {
+  std::size_t start = 0;
   std::string_view text;  // without its line end
   std::string_view end;   // "\r\n", "\n", "\r", or "" on a last line without one
+  std::size_t next() const { return start + text.size() + end.size(); }
 };
 
-// A loaded file: its text once, and its lines as views into it or into the
-// lines a write made. Never copied or moved once loaded.
+// A line ends at CR, at LF or at CR LF, whatever the other lines use; each
+// line keeps its own end when the file is written back.
+Line LineAt(std::string_view all, std::size_t start) {
+  Line line;
+  line.start = start;
+  // The first LF, then a CR before it: two memchr, each over this line only
+  // (find_first_of would test every byte against the set in turn).
+  const char* begin = all.data() + start;
+  std::size_t rest = all.size() - start;
+  const void* lf = std::memchr(begin, '\n', rest);
+  std::size_t length = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : rest;
+  const void* cr = std::memchr(begin, '\r', length);
+  if (cr != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+  std::size_t nl = start + length;
+  if (nl == all.size()) {
+    line.text = all.substr(start);
+    return line;
+  }
+  line.text = all.substr(start, nl - start);
+  bool crlf = all[nl] == '\r' && nl + 1 < all.size() && all[nl + 1] == '\n';
+  line.end = all.substr(nl, crlf ? 2 : 1);
+  return line;
+}
+
+// A loaded file: its text once (UTF-8 for a UTF-16 file), in the encoding it
+// is written back in.
 struct Profile {
   Encoding encoding = Encoding::kNarrow;
   std::string text;
-  std::deque<std::string> made;
-  std::vector<Line> lines;
   std::string oddByte;  // a UTF-16 file's stray last byte, written back as found
+};
 
-  Profile() = default;
-  Profile(const Profile&) = delete;
-  Profile& operator=(const Profile&) = delete;
-
-  std::string_view Keep(std::string line) {
-    made.push_back(std::move(line));
-    return made.back();
-  }
+// What a write changes: `erase` bytes of the text at `at` give way to `insert`.
+struct Edit {
+  std::size_t at = 0;
+  std::size_t erase = 0;
+  std::string insert;
 };
 
 struct Parsed {
@@ -228,17 +257,19 @@ LoadResult Load(const std::string& path, Profile* profile, std::uint32_t* error)
     *error = kErrorAccessDenied;
     return LoadResult::kFailed;
   }
+  // Read straight into the one buffer the text lives in: a file that is
+  // still growing is read as far as it had got.
   std::string bytes;
   try {
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    bytes.resize(static_cast<std::size_t>(st.st_size));
   } catch (...) {
     close(fd);
     *error = kErrorNotEnoughMemory;
     return LoadResult::kFailed;
   }
-  char chunk[65536];
-  for (;;) {
-    ssize_t got = read(fd, chunk, sizeof chunk);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t got = read(fd, &bytes[done], bytes.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       *error = posix::WinErrorFromErrno(errno, path);
@@ -246,9 +277,10 @@ LoadResult Load(const std::string& path, Profile* profile, std::uint32_t* error)
       return LoadResult::kFailed;
     }
     if (got == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(got));
+    done += static_cast<std::size_t>(got);
   }
   close(fd);
+  bytes.resize(done);
 
   std::string& text = profile->text;
   if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
@@ -264,110 +296,146 @@ LoadResult Load(const std::string& path, Profile* profile, std::uint32_t* error)
   } else {
     text = std::move(bytes);
   }
-  bytes = std::string();
-  const std::string_view all = text;
-
-  // A line ends at CR, at LF or at CR LF, whatever the other lines use.
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t nl = text.find_first_of("\r\n", pos);
-    Line line;
-    if (nl == std::string::npos) {
-      line.text = all.substr(pos);
-      pos = text.size();
-    } else {
-      line.text = all.substr(pos, nl - pos);
-      // Each line keeps its own end when the file is written back.
-      bool crlf = text[nl] == '\r' && nl + 1 < text.size() && text[nl + 1] == '\n';
-      line.end = all.substr(nl, crlf ? 2 : 1);
-      pos = nl + line.end.size();
-    }
-    profile->lines.push_back(std::move(line));
-  }
   return LoadResult::kLoaded;
 }
 
-// Writes the lines out as they go, in the file's encoding, so that the text
-// is never held a second time.
-bool Save(const std::string& path, const Profile& profile) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+// Writes all of `data` to `fd`; false with the system's number recorded.
+bool WriteAll(int fd, const char* data, std::size_t size, const std::string& path) {
+  while (size > 0) {
+    ssize_t put = write(fd, data, std::min<std::size_t>(size, 1u << 20));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      RecordFailure(posix::WinErrorFromErrno(put < 0 ? errno : ENOSPC, path));
+      return false;
+    }
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// Writes `part` in the file's encoding. UTF-16 goes out in pieces that never
+// split a character, so the text is never held a second time whole.
+bool Put(int fd, Encoding encoding, std::string_view part, const std::string& path) {
+  if (encoding == Encoding::kNarrow || encoding == Encoding::kUtf8Bom) return WriteAll(fd, part.data(), part.size(), path);
+  constexpr std::size_t kPiece = 1u << 16;
+  while (!part.empty()) {
+    std::size_t n = std::min(part.size(), kPiece);
+    // Never end a piece before a continuation byte: a character is converted whole.
+    while (n < part.size() && n > 1 && (static_cast<unsigned char>(part[n]) & 0xC0) == 0x80) --n;
+    std::string wide = ToUtf16(std::string(part.substr(0, n)), encoding == Encoding::kUtf16Be);
+    if (!WriteAll(fd, wide.data(), wide.size(), path)) return false;
+    part.remove_prefix(n);
+  }
+  return true;
+}
+
+// A name in `folder` for the new contents that no other writer uses.
+std::string TemporaryName(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  return path + ".~" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+// Where the file really is: a symbolic link is written through, not replaced.
+std::string Target(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string resolved = real;
+  std::free(real);
+  return resolved;
+}
+
+// The profile with `edit` made, written to a temporary file beside the old
+// one and renamed over it once complete. On any failure the temporary file
+// goes and the old file is left byte for byte; the system's number is
+// recorded (112 for a full disk).
+bool Save(const std::string& givenPath, const Profile& profile, const Edit& edit) {
+  const std::string path = Target(givenPath);
+  struct stat old {};
+  const bool existed = stat(path.c_str(), &old) == 0;
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary = TemporaryName(path);
+    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     RecordFailure(posix::WinErrorFromErrno(errno, path));
     return false;
   }
-  std::string pending;
-  bool ok = true;
-  auto flush = [&]() {
-    std::size_t done = 0;
-    while (ok && done < pending.size()) {
-      ssize_t put = write(fd, pending.data() + done, pending.size() - done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) {
-        RecordFailure(posix::WinErrorFromErrno(errno, path));
-        ok = false;
-      } else {
-        done += static_cast<std::size_t>(put);
-      }
-    }
-    pending.clear();
-  };
-  auto put = [&](std::string_view part) {
-    switch (profile.encoding) {
-      case Encoding::kNarrow:
-      case Encoding::kUtf8Bom: pending.append(part); break;
-      case Encoding::kUtf16Le: pending += ToUtf16(std::string(part), false); break;
-      case Encoding::kUtf16Be: pending += ToUtf16(std::string(part), true); break;
-    }
-    if (pending.size() >= (1u << 16)) flush();
-  };
+  const std::string_view all = profile.text;
+  std::string_view bom;
   switch (profile.encoding) {
     case Encoding::kNarrow: break;
-    case Encoding::kUtf8Bom: pending = "\xEF\xBB\xBF"; break;
-    case Encoding::kUtf16Le: pending = "\xFF\xFE"; break;
-    case Encoding::kUtf16Be: pending = "\xFE\xFF"; break;
+    case Encoding::kUtf8Bom: bom = "\xEF\xBB\xBF"; break;
+    case Encoding::kUtf16Le: bom = "\xFF\xFE"; break;
+    case Encoding::kUtf16Be: bom = "\xFE\xFF"; break;
   }
-  for (const auto& line : profile.lines) {
-    put(line.text);
-    put(line.end);
+  bool ok = WriteAll(fd, bom.data(), bom.size(), path) && Put(fd, profile.encoding, all.substr(0, edit.at), path) &&
+            Put(fd, profile.encoding, edit.insert, path) &&
+            Put(fd, profile.encoding, all.substr(edit.at + edit.erase), path) &&
+            WriteAll(fd, profile.oddByte.data(), profile.oddByte.size(), path);
+  // The file keeps its permissions; a new one gets what the process's mask allows.
+  if (ok && existed && fchmod(fd, old.st_mode & 07777) != 0) {
+    RecordFailure(posix::WinErrorFromErrno(errno, path));
+    ok = false;
   }
-  pending += profile.oddByte;
-  flush();
+  // and its owner, where this process may give it one (root may).
+  if (ok && existed && (old.st_uid != geteuid() || old.st_gid != getegid())) (void)!fchown(fd, old.st_uid, old.st_gid);
   if (close(fd) != 0 && ok) {
     RecordFailure(posix::WinErrorFromErrno(errno, path));
     ok = false;
   }
+  if (ok && rename(temporary.c_str(), path.c_str()) != 0) {
+    RecordFailure(posix::WinErrorFromErrno(errno, path));
+    ok = false;
+  }
+  if (!ok) unlink(temporary.c_str());
   return ok;
 }
 
 // ---- Finding sections and keys ----------------------------------------------
 
 struct SectionRange {
-  std::size_t header;  // index of the "[name]" line
-  std::size_t end;     // one past its last line (the next header, or the end)
+  std::size_t header;  // offset of the "[name]" line
+  std::size_t body;    // offset of the line after it
+  std::size_t end;     // offset of the next header line, or the end of the text
 };
 
-bool FindSection(const Profile& profile, std::string_view name, SectionRange* range, std::size_t from = 0) {
-  for (std::size_t i = from; i < profile.lines.size(); ++i) {
-    Parsed p = ParseLine(profile.lines[i].text);
+bool FindSection(std::string_view all, std::string_view name, SectionRange* range, std::size_t from = 0) {
+  for (std::size_t pos = from; pos < all.size();) {
+    Line line = LineAt(all, pos);
+    pos = line.next();
+    Parsed p = ParseLine(line.text);
     if (p.kind != Parsed::kSection || CText(p.name).empty() || !SameName(p.name, name)) continue;
-    std::size_t end = i + 1;
-    while (end < profile.lines.size() && ParseLine(profile.lines[end].text).kind != Parsed::kSection) ++end;
-    *range = {i, end};
+    std::size_t end = pos;
+    while (end < all.size()) {
+      Line next = LineAt(all, end);
+      if (ParseLine(next.text).kind == Parsed::kSection) break;
+      end = next.next();
+    }
+    *range = {line.start, pos, end};
     return true;
   }
   return false;
 }
 
-// Index of the first line of the section that holds `key`, or npos.
-std::size_t FindKey(const Profile& profile, const SectionRange& range, std::string_view key, Parsed* parsed) {
-  for (std::size_t i = range.header + 1; i < range.end; ++i) {
-    Parsed p = ParseLine(profile.lines[i].text);
+// The first line of the section that holds `key`.
+bool FindKey(std::string_view all, const SectionRange& range, std::string_view key, Parsed* parsed, Line* found) {
+  for (std::size_t pos = range.body; pos < range.end;) {
+    Line line = LineAt(all, pos);
+    pos = line.next();
+    Parsed p = ParseLine(line.text);
     if (p.kind == Parsed::kEntry && !CText(p.name).empty() && SameName(p.name, key)) {
       *parsed = p;
-      return i;
+      *found = line;
+      return true;
     }
   }
-  return std::string::npos;
+  return false;
 }
 
 std::uint32_t CopyOut(std::string_view text, char* buffer, std::uint32_t size) {
@@ -391,8 +459,11 @@ std::uint32_t CopyValue(std::string_view value, char* buffer, std::uint32_t size
   return CopyOut(value, buffer, size);
 }
 
-void EnsureLineEnd(Profile* profile, std::size_t index) {
-  if (index < profile->lines.size() && profile->lines[index].end.empty()) profile->lines[index].end = kCrLf;
+// Text that puts `line` on a line of its own at `at`: a line end first when
+// `at` is the end of a text whose last line has none.
+std::string NewLineAt(std::string_view all, std::size_t at, const std::string& line) {
+  bool needsEnd = at == all.size() && !all.empty() && all.back() != '\n' && all.back() != '\r';
+  return (needsEnd ? std::string(kCrLf) : std::string()) + line + std::string(kCrLf);
 }
 
 }  // namespace
@@ -419,8 +490,9 @@ std::uint32_t ReadProfileString(const char* section, const char* key, const char
     std::string_view wanted = Trim(key);
     SectionRange range{};
     Parsed entry;
-    if (!wanted.empty() && FindSection(profile, Trim(section), &range) &&
-        FindKey(profile, range, wanted, &entry) != std::string::npos && entry.hasValue) {
+    Line line;
+    if (!wanted.empty() && FindSection(profile.text, Trim(section), &range) &&
+        FindKey(profile.text, range, wanted, &entry, &line) && entry.hasValue) {
       return CopyValue(CText(entry.value), buffer, size);
     }
     return CopyValue(fallback, buffer, size);
@@ -453,54 +525,47 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
       RecordFailure(error);
       return false;
     }
+    const std::string_view all = profile.text;
 
     std::string sectionName(Trim(section));
     SectionRange range{};
-    bool haveSection = FindSection(profile, sectionName, &range);
+    bool haveSection = FindSection(all, sectionName, &range);
     if (key == nullptr) {
       // No key: the whole section goes.
       if (!haveSection) return true;
-      profile.lines.erase(profile.lines.begin() + static_cast<std::ptrdiff_t>(range.header),
-                          profile.lines.begin() + static_cast<std::ptrdiff_t>(range.end));
-      return Save(path, profile);
+      return Save(path, profile, {range.header, range.end - range.header, {}});
     }
     std::string keyName(Trim(key));
     if (!haveSection) {
       if (value == nullptr) return true;
-      if (!profile.lines.empty()) EnsureLineEnd(&profile, profile.lines.size() - 1);
-      profile.lines.push_back({profile.Keep("[" + sectionName + "]"), kCrLf});
-      profile.lines.push_back({profile.Keep(keyName + "=" + value), kCrLf});
-      return Save(path, profile);
+      std::string lines = NewLineAt(all, all.size(), "[" + sectionName + "]") + keyName + "=" + value + std::string(kCrLf);
+      return Save(path, profile, {all.size(), 0, lines});
     }
 
     Parsed entry;
-    std::size_t at = FindKey(profile, range, keyName, &entry);
+    Line at;
+    bool found = FindKey(all, range, keyName, &entry, &at);
     // A key to delete is looked for in the later sections of the same name
     // too, where reads and changes see only the first.
-    for (SectionRange later = range; value == nullptr && at == std::string::npos &&
-                                     FindSection(profile, sectionName, &later, later.end);) {
-      at = FindKey(profile, later, keyName, &entry);
+    for (SectionRange later = range;
+         value == nullptr && !found && FindSection(all, sectionName, &later, later.end);) {
+      found = FindKey(all, later, keyName, &entry, &at);
     }
-    if (at != std::string::npos) {
-      if (value == nullptr) {
-        profile.lines.erase(profile.lines.begin() + static_cast<std::ptrdiff_t>(at));
-      } else {
-        if (entry.hasValue && entry.value == value) return true;  // unchanged: the file is left as it is
-        profile.lines[at].text = profile.Keep(std::string(CText(entry.name)) + "=" + value);
-      }
-      return Save(path, profile);
+    if (found) {
+      if (value == nullptr) return Save(path, profile, {at.start, at.next() - at.start, {}});
+      if (entry.hasValue && entry.value == value) return true;  // unchanged: the file is left as it is
+      return Save(path, profile, {at.start, at.text.size(), std::string(CText(entry.name)) + "=" + value});
     }
     if (value == nullptr) return true;
     // After the section's last line that holds anything, so that blank lines
     // before the next section stay where they are.
-    std::size_t last = range.header;
-    for (std::size_t i = range.header + 1; i < range.end; ++i) {
-      if (ParseLine(profile.lines[i].text).kind != Parsed::kBlank) last = i;
+    Line last = LineAt(all, range.header);
+    for (std::size_t pos = range.body; pos < range.end;) {
+      Line line = LineAt(all, pos);
+      pos = line.next();
+      if (ParseLine(line.text).kind != Parsed::kBlank) last = line;
     }
-    EnsureLineEnd(&profile, last);
-    profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(last + 1),
-                         {profile.Keep(keyName + "=" + value), kCrLf});
-    return Save(path, profile);
+    return Save(path, profile, {last.next(), 0, NewLineAt(all, last.next(), keyName + "=" + value)});
   } catch (...) {
     RecordFailure(kErrorNotEnoughMemory);
     return false;

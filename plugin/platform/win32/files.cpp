@@ -57,4 +57,6 @@ bool RemoveFile(const char* path) {
   return false;
 }
 
+void ToShownPath(char*) {}
+
 }  // namespace fenwarp::platform
