@@ -130,7 +130,7 @@ RefusedRun RunRefusing(const std::string& name, const std::string& module, std::
   // The module stays mapped between sessions: it ends each one as the host
   // would, so that the next starts from a module at rest.
   c->session().Shutdown();
-  ReapStartedApplications();
+  Env().WaitForApplications();
   return run;
 }
 
