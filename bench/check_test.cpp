@@ -189,6 +189,22 @@ TEST(FloorTest, FirstStartWritesTheDefaultsAsThePluginDoes) {
   EXPECT_NE(floor.settings.find("OptimiseCurves=1"), std::string::npos) << floor.settings;
 }
 
+// Start-up makes a read-only settings file writable, so that a later Apply
+// can save: work on the file system that no host call shows.
+TEST(FloorTest, StartMakesAReadOnlySettingsFileWritableAsThePluginDoes) {
+  namespace fs = std::filesystem;
+  for (const std::string& module : {Environment::ModulePath(), Environment::FloorPath()}) {
+    std::unique_ptr<Case> c = MakeCase("start", Env(), module);
+    c->Prepare();
+    fs::permissions(Env().SettingsFile(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    c->Once();
+    EXPECT_NE(fs::status(Env().SettingsFile()).permissions() & fs::perms::owner_write, fs::perms::none) << module;
+    fs::permissions(Env().SettingsFile(), fs::perms::owner_write, fs::perm_options::add);
+    c->Finish();
+  }
+}
+
 TEST(Transcript, OffKeepsNoRecordsButCountsThem) {
   std::unique_ptr<Case> c = MakeCase("update", Env(), Environment::FloorPath());
   c->Prepare();

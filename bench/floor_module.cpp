@@ -17,9 +17,10 @@
 // Every message but "SP Access" acquires the 22 suites of the suite table in
 // its order and releases them in the same order afterwards; the routing makes
 // the plug-in's string compares. Start-up allocates the 32-byte globals block,
-// reads the settings folder, detects the applications, reads (or on a
-// first start writes) the settings file and adds the menus. "AI Update" runs
-// no handler. "AI Go" is the send of the selection. Shut-down frees the block.
+// reads the settings folder, detects the applications, makes the settings
+// file writable and reads it (on a first start writes it instead) and adds
+// the menus. "AI Update" runs no handler. "AI Go" is the send of the
+// selection. Shut-down frees the block.
 #include <charconv>
 #include <cstring>
 
@@ -186,6 +187,10 @@ void Startup(sdk::SPBasicSuite* basic, sdk::HostMessage* message) {
   if (!haveFile) {
     // The plug-in goes on with the defaults, as without the file.
   } else if (platform::FileExists(file)) {
+    // Start-up only reads, but a later save must succeed: the file is made
+    // writable now, as the plug-in makes it (which first asks once more
+    // whether the file exists).
+    if (!platform::FileIsReadWrite(file)) platform::ClearReadOnly(file);
     gApp = ReadNumber("EmbAppType", file, 0);
     gExportType = ReadNumber("ExportType", file, 0);
     gOptimise = ReadNumber("OptimiseCurves", file, 1) == 1;
