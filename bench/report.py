@@ -6,8 +6,8 @@ median wall time for a measured message passes the floor's by more than 2 %.
 
   report.py RESULTS_DIR WINDOWS_BUILD...
 
-RESULTS_DIR holds cg.<case> callgrind outputs (made with --separate-callers)
-with cg.<case>.runs beside each, calls.<selected> host-call counts,
+RESULTS_DIR holds cg.<case>.plugin and cg.<case>.floor callgrind outputs
+(made with --separate-callers) with a .runs file beside each, calls.<selected> host-call counts,
 time.<build>.<N>.<module>.<k> send timings, pairs.<build>.<case> wall-time
 pairs and module.<build>, the Windows modules."""
 import collections
@@ -27,6 +27,8 @@ REGRESSION = 1.10
 # The shipped module's wall time may pass the floor's by this much (median of the pairs).
 WALL_LIMIT = 1.02
 WALL_GATED = "win32"
+# Fewer pairs than this (scripts/bench.sh --quick) give too wide a median to hold to the limit.
+WALL_PAIRS = 300
 RECORDED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "performance.md")
 PLATFORM = "fenwarp::platform::"
 HOST_SUFFIX = "/fenwarp_icount"
@@ -237,6 +239,7 @@ def pairs_table(results, builds):
     print("| build | message | ratio (median) | 10th–90th percentile | plug-in (ms, median) | floor (ms, median) | pairs |")
     print("|---|---|---:|---:|---:|---:|---:|")
     over = []
+    unjudged = []
     for build in builds:
         for case, label in PAIRED:
             path = os.path.join(results, f"pairs.{build}.{case}")
@@ -249,11 +252,15 @@ def pairs_table(results, builds):
             if len(fields) != 8 or fields[0] != "pairs":
                 sys.exit(f"report: {path} holds no pairs")
             median, p10, p90, module_ms, floor_ms = (float(x) for x in fields[2:7])
-            if build == WALL_GATED and median > WALL_LIMIT:
+            if build == WALL_GATED and int(fields[7]) < WALL_PAIRS:
+                unjudged.append(label)
+            elif build == WALL_GATED and median > WALL_LIMIT:
                 over.append(f"{build} {label}: {median:.3f}")
             print(f"| {build} | {label} | {median:.3f} | {p10:.3f}–{p90:.3f} | {module_ms:.2f} | {floor_ms:.2f} | "
                   f"{int(fields[7])} |")
     print()
+    if unjudged:
+        print(f"Not held to the limit, with fewer than {WALL_PAIRS} pairs: " + ", ".join(unjudged) + ".\n")
     return over
 
 
@@ -286,7 +293,7 @@ def main():
     if failed:
         return 1
     print("Own-code ratios within 10 % of those recorded; the shipped win32 module's wall time within "
-          f"{WALL_LIMIT - 1:.0%} of the floor's.")
+          f"{WALL_LIMIT - 1:.0%} of the floor's where measured in {WALL_PAIRS} pairs or more.")
     return 0
 
 

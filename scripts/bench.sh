@@ -7,11 +7,12 @@
 # builds, and the size of the Windows modules. It fails when a message's
 # instruction ratio is more than 10 % above the one recorded in
 # docs/performance.md, when the shipped win32 module's median wall time for
-# one of the three messages passes the floor's by more than 2 %, or when a
-# run leaves its folder behind.
+# one of the three messages passes the floor's by more than 2 % (not held
+# after --quick, whose pairs are too few), or when a run leaves its folder
+# behind.
 #
-#   scripts/bench.sh            everything (about TIME_FULL once built)
-#   scripts/bench.sh --quick    fewer runs, no send of 1 000 000 objects (about TIME_QUICK)
+#   scripts/bench.sh            everything (about 14 minutes once built, on a busy machine)
+#   scripts/bench.sh --quick    fewer runs, no send of 1 000 000 objects (under 2 minutes)
 #
 # FENWARP_MODULE=FILE measures another Linux module in place of the one built
 # here; BENCH_WINDOWS_PRESETS (default "win32 win64") names the Windows
@@ -101,8 +102,9 @@ for n in $sizes; do
 done
 
 echo "bench: wall time against the floor, in pairs" >&2
-# A start-up takes milliseconds, a send under Wine a tenth of a second: the
-# start-ups get more pairs for the same time.
+# A start-up takes milliseconds, a send under Wine a twentieth of a second:
+# the start-ups, whose times spread the more on a busy machine, get more
+# pairs for less time.
 while read -r name pairs; do
   [ $quick = 1 ] && pairs=50
   # Standard input is this loop's list, which the programs must not read.
@@ -111,8 +113,8 @@ while read -r name pairs; do
     $(runner "$win") "build/$win/bench/fenwarp_timing.exe" pairs "$name" "$pairs" </dev/null >"$results/pairs.$win.${name//\//_}"
   done
 done <<'PAIRS'
-first-start 1000
-start 1000
+first-start 3000
+start 3000
 send/1000 300
 PAIRS
 
