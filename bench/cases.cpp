@@ -80,7 +80,7 @@ class Send : public Case {
   }
   void Once() override { Require(session_->Send() == 0, "send failed"); }
   void Finish() override {
-    ReapStartedApplications();
+    env_.WaitForApplications();
     const auto& alerts = session_->host.alerts();
     Require(alerts.empty(), alerts.empty() ? "" : "the send showed an alert: " + alerts[0].text);
     Require(std::filesystem::file_size(env_.TargetFile()) > 0, "the send left no drawing");

@@ -130,7 +130,7 @@ RefusedRun RunRefusing(const std::string& name, const std::string& module, std::
   // The module stays mapped between sessions: it ends each one as the host
   // would, so that the next starts from a module at rest.
   c->session().Shutdown();
-  ReapStartedApplications();
+  Env().WaitForApplications();
   return run;
 }
 
@@ -187,6 +187,22 @@ TEST(FloorTest, FirstStartWritesTheDefaultsAsThePluginDoes) {
   Outcome floor = RunOnce("first-start", Environment::FloorPath());
   EXPECT_NE(floor.settings.find("EmbAppType=0"), std::string::npos) << floor.settings;
   EXPECT_NE(floor.settings.find("OptimiseCurves=1"), std::string::npos) << floor.settings;
+}
+
+// Start-up makes a read-only settings file writable, so that a later Apply
+// can save: work on the file system that no host call shows.
+TEST(FloorTest, StartMakesAReadOnlySettingsFileWritableAsThePluginDoes) {
+  namespace fs = std::filesystem;
+  for (const std::string& module : {Environment::ModulePath(), Environment::FloorPath()}) {
+    std::unique_ptr<Case> c = MakeCase("start", Env(), module);
+    c->Prepare();
+    fs::permissions(Env().SettingsFile(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    c->Once();
+    EXPECT_NE(fs::status(Env().SettingsFile()).permissions() & fs::perms::owner_write, fs::perms::none) << module;
+    fs::permissions(Env().SettingsFile(), fs::perms::owner_write, fs::perm_options::add);
+    c->Finish();
+  }
 }
 
 TEST(Transcript, OffKeepsNoRecordsButCountsThem) {

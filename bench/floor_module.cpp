@@ -1,9 +1,11 @@
 // The floor: a module that makes, for each message the bench measures, exactly
 // the plug-in's host calls with the same arguments and the same system calls
 // (registry, settings file, file checks, the process started), with the least
-// code that can: no classes, fixed tables, paths and the command line joined
-// with strcpy and strcat, numbers with to_chars and from_chars (printf and
-// atoi would cost the floor more than the plug-in spends on the same text).
+// code that can: no classes, fixed tables, each piece of a path or of the
+// command line copied once to where the previous one ended, with the lengths
+// the host and the system already answered (the folder's text is measured
+// once), numbers with to_chars and from_chars (printf and atoi would cost the
+// floor more than the plug-in spends on the same text).
 // Its only error handling is to stop where a refused request stops the
 // plug-in, or skip what it skips: a module that went on past a refusal would
 // make host calls the plug-in never makes. After a refusal it gives nothing
@@ -15,12 +17,11 @@
 // Every message but "SP Access" acquires the 22 suites of the suite table in
 // its order and releases them in the same order afterwards; the routing makes
 // the plug-in's string compares. Start-up allocates the 32-byte globals block,
-// reads the settings folder, detects the applications, reads (or on a
-// first start writes) the settings file and adds the menus. "AI Update" runs
-// no handler. "AI Go" is the send of the selection. Shut-down frees the block.
+// reads the settings folder, detects the applications, makes the settings
+// file writable and reads it (on a first start writes it instead) and adds
+// the menus. "AI Update" runs no handler. "AI Go" is the send of the
+// selection. Shut-down frees the block.
 #include <charconv>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "plugin/platform/platform.h"
@@ -67,6 +68,16 @@ static_assert(sizeof kTable / sizeof kTable[0] == 22, "the suite table has 22 ro
 
 const void* gSuites[22];
 
+// Copies `n` bytes of `text` to `to` and answers where the next piece goes.
+char* Put(char* to, const char* text, std::size_t n) {
+  std::memcpy(to, text, n);
+  return to + n;
+}
+template <std::size_t N>
+char* Put(char* to, const char (&text)[N]) {
+  return Put(to, text, N - 1);
+}
+
 template <typename Suite>
 const Suite& S(int row) {
   return *static_cast<const Suite*>(gSuites[row]);
@@ -102,10 +113,10 @@ bool ReadAppPath(const char* key, char (&folder)[256]) {
 }
 
 std::int32_t ReadNumber(const char* key, const char* file, std::int32_t fallback) {
-  char text[16] = "";
-  platform::ReadProfileString("General", key, "", text, sizeof text, file);
+  char text[16];
+  std::uint32_t length = platform::ReadProfileString("General", key, "", text, sizeof text, file);
   std::int32_t value = fallback;
-  if (text[0]) std::from_chars(text, text + std::strlen(text), value);
+  std::from_chars(text, text + length, value);
   return value;
 }
 
@@ -125,7 +136,7 @@ bool SettingsFile(char (&file)[512]) {
       Strings().GetLength(text, 0, &length) || Blocks().AllocateBlock(length + 1, &buffer) ||
       Strings().GetText(text, 0, static_cast<char*>(buffer), length + 1))
     return false;
-  std::strcat(std::strcpy(file, static_cast<char*>(buffer)), "\\FenwarpSettings.ini");
+  Put(Put(file, static_cast<char*>(buffer), length), "\\FenwarpSettings.ini\0");
   Blocks().FreeBlock(buffer);
   Strings().Destroy(text);
   FilePaths().Release(folder);
@@ -176,6 +187,10 @@ void Startup(sdk::SPBasicSuite* basic, sdk::HostMessage* message) {
   if (!haveFile) {
     // The plug-in goes on with the defaults, as without the file.
   } else if (platform::FileExists(file)) {
+    // Start-up only reads, but a later save must succeed: the file is made
+    // writable now, as the plug-in makes it (which first asks once more
+    // whether the file exists).
+    if (!platform::FileIsReadWrite(file)) platform::ClearReadOnly(file);
     gApp = ReadNumber("EmbAppType", file, 0);
     gExportType = ReadNumber("ExportType", file, 0);
     gOptimise = ReadNumber("OptimiseCurves", file, 1) == 1;
@@ -202,11 +217,15 @@ void Send(sdk::SPBasicSuite* basic) {
     if (static_cast<std::int32_t>(a.bit) == gApp) app = &a;
   char folder[256], target[300], command[640];
   if (app == nullptr || !ReadAppPath(app->registryKey, folder)) return;
-  std::strcat(std::strcpy(target, folder), "\\Images\\ai_export.emf");
-  command[0] = '"';
-  std::strcat(std::strcat(std::strcat(std::strcpy(command + 1, folder), app->executable), "\" \""), target);
-  std::strcat(std::strcat(std::strcat(command, "\""), gOptimise ? " -opt" : ""),
-              gExportType == 1 ? " -direct" : gExportType == 2 ? " -wizard" : "");
+  std::size_t folderLength = std::strlen(folder);
+  char* targetEnd = Put(Put(target, folder, folderLength), "\\Images\\ai_export.emf\0") - 1;
+  char* at = Put(Put(command, "\""), folder, folderLength);
+  at = Put(Put(at, app->executable, std::strlen(app->executable)), "\" \"");
+  at = Put(Put(at, target, targetEnd - target), "\"");
+  if (gOptimise) at = Put(at, " -opt");
+  if (gExportType == 1) at = Put(at, " -direct");
+  else if (gExportType == 2) at = Put(at, " -wizard");
+  *at = '\0';
   if (platform::FileExists(target) && !platform::FileIsReadWrite(target)) platform::ClearReadOnly(target);
 
   const void* suite = nullptr;
@@ -296,9 +315,7 @@ FW_EXPORT sdk::Err FWAPI PluginMain(const char* caller, const char* selector, vo
       else basic->IsEqual(selector, sdk::selector::kUpdate);
     }
   }
-  for (int i = 0; i < 22; ++i) {
+  for (int i = 0; i < 22; ++i)
     if (basic->ReleaseSuite(kTable[i].name, kTable[i].version) != sdk::kNoErr) break;
-    gSuites[i] = nullptr;
-  }
   return result;
 }

@@ -1,11 +1,13 @@
-// Instruction counts: runs one case RUNS times for the plug-in and RUNS times
-// for the floor, alternately, in this one process, under callgrind with
-// collection on only around the measured message, so that the set-up and
-// tear-down of each run are not counted. Outside valgrind the requests do
-// nothing. bench/report.py separates the modules' own instructions from the
-// host's in the call graph.
+// Instruction counts: runs one case RUNS times for one module (the plug-in or
+// the floor) in this process, under callgrind with collection on only around
+// the measured message, so that the set-up and tear-down of each run are not
+// counted. Outside valgrind the requests do nothing. bench/report.py
+// separates the module's own instructions from the host's and the platform
+// layer's by call context; with one module to a process, every PluginMain in
+// the output is that module's.
 //
-//   valgrind --tool=callgrind --collect-atstart=no fenwarp_icount CASE RUNS
+//   valgrind --tool=callgrind --collect-atstart=no --separate-callers=N
+//       fenwarp_icount CASE RUNS plugin|floor
 //   fenwarp_icount --calls SELECTED [MODULE]   host calls of one send, by operation
 #include <cstdio>
 #include <cstdlib>
@@ -27,29 +29,27 @@ int main(int argc, char** argv) {
     std::printf("total\t%d\n", total);
     return 0;
   }
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s CASE RUNS (update, first-start, start, send/N) | --calls N [MODULE]\n", argv[0]);
+  std::string which = argc == 4 ? argv[3] : "";
+  if (argc != 4 || (which != "plugin" && which != "floor")) {
+    std::fprintf(stderr, "usage: %s CASE RUNS plugin|floor (CASE: update, first-start, start, send/N) | --calls N [MODULE]\n",
+                 argv[0]);
     return 2;
   }
   long runs = std::strtol(argv[2], nullptr, 10);
   if (runs < 1) return std::fprintf(stderr, "RUNS must be at least 1\n"), 2;
 
   fwbench::Environment env;
-  std::unique_ptr<fwbench::Case> cases[] = {
-      fwbench::MakeCase(argv[1], env, fwbench::Environment::ModulePath()),
-      fwbench::MakeCase(argv[1], env, fwbench::Environment::FloorPath()),
-  };
-  if (!cases[0]) return std::fprintf(stderr, "no case %s\n", argv[1]), 2;
-  // One run of each first, uncounted: lazy binding and first-use allocations
-  // of the host would otherwise be charged to whichever ran first.
+  std::unique_ptr<fwbench::Case> c = fwbench::MakeCase(
+      argv[1], env, which == "plugin" ? fwbench::Environment::ModulePath() : fwbench::Environment::FloorPath());
+  if (!c) return std::fprintf(stderr, "no case %s\n", argv[1]), 2;
+  // One run first, uncounted: lazy binding and first-use allocations of the
+  // host would otherwise be counted once in the figures.
   for (long i = -1; i < runs; ++i) {
-    for (auto& c : cases) {
-      c->Prepare();
-      if (i >= 0) CALLGRIND_TOGGLE_COLLECT;
-      c->Once();
-      if (i >= 0) CALLGRIND_TOGGLE_COLLECT;
-      c->Finish();
-    }
+    c->Prepare();
+    if (i >= 0) CALLGRIND_TOGGLE_COLLECT;
+    c->Once();
+    if (i >= 0) CALLGRIND_TOGGLE_COLLECT;
+    c->Finish();
   }
   std::printf("%s %ld\n", argv[1], runs);
   return 0;

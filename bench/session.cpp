@@ -5,23 +5,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
+#include <thread>
 
 #include "host/embroidery_apps.h"
 #include "host/folders.h"
 #include "host/menus.h"
 #include "host/standin.h"
 
+// After the host's headers: the system's turns some of its names into macros.
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#include <tlhelp32.h>
+#else
+#include <sys/wait.h>
+#endif
+
 namespace fwbench {
-namespace {
 
 namespace fs = std::filesystem;
-
-
-}  // namespace
 
 void Require(bool ok, const std::string& what) {
   if (ok) return;
@@ -31,7 +33,6 @@ void Require(bool ok, const std::string& what) {
 
 std::string Environment::ModulePath() { return host::Module::DefaultPath(); }
 std::string Environment::FloorPath() { return FENWARP_FLOOR_MODULE; }
-std::string Environment::EmptyPath() { return FENWARP_EMPTY_MODULE; }
 
 std::string Environment::TargetFile() const { return (fs::path(root_) / "app1" / "Images" / "ai_export.emf").string(); }
 std::string Environment::TargetProgram() const {
@@ -45,8 +46,25 @@ void Environment::WriteSettingsFile() const {
 
 void Environment::RemoveSettingsFile() const { fs::remove(SettingsFile()); }
 
-void ReapStartedApplications() {
-#ifndef _WIN32
+void Environment::WaitForApplications() const {
+#ifdef _WIN32
+  // The module keeps nothing of the process it starts: find it by where its
+  // program lies.
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  Require(snapshot != INVALID_HANDLE_VALUE, "cannot list the running programs");
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, entry.th32ProcessID);
+    if (process == nullptr) continue;
+    char image[MAX_PATH];
+    DWORD length = GetModuleFileNameExA(process, nullptr, image, sizeof image);
+    if (length >= root_.size() && _strnicmp(image, root_.c_str(), root_.size()) == 0)
+      Require(WaitForSingleObject(process, 30000) == WAIT_OBJECT_0, std::string("an application did not end: ") + image);
+    CloseHandle(process);
+  }
+  CloseHandle(snapshot);
+#else
   while (::waitpid(-1, nullptr, 0) > 0) {
   }
 #endif
@@ -74,8 +92,20 @@ Environment::Environment(bool keepLoaded) {
 }
 
 Environment::~Environment() {
+  WaitForApplications();
+  // Wine lets go of an ended program's file a moment after the end itself:
+  // a removal refused then is tried again, for a few seconds.
   std::error_code ec;
   fs::remove_all(root_, ec);
+  for (int tries = 0; ec && tries < 100; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    fs::remove_all(root_, ec);
+  }
+  if (!ec) return;
+  // Most likely at exit: what was printed goes out, then the process fails.
+  std::fprintf(stderr, "fenwarp bench: cannot remove %s: %s\n", root_.c_str(), ec.message().c_str());
+  std::fflush(nullptr);
+  std::_Exit(3);
 }
 
 Session::Session(const Environment& env, const std::string& modulePath, bool recordTranscript) {

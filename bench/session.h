@@ -20,6 +20,8 @@ namespace fwbench {
 class Environment {
  public:
   explicit Environment(bool keepLoaded = true);
+  // Waits for the applications started from its folders, then removes them
+  // all; a removal that fails ends the process with a message and exit code 3.
   ~Environment();
   const std::string& settingsFolder() const { return folder_; }
   std::string SettingsFile() const;
@@ -30,10 +32,12 @@ class Environment {
   // The hand-over file and the program of the selected application (the second one).
   std::string TargetFile() const;
   std::string TargetProgram() const;
-  // The plug-in (FENWARP_MODULE overrides), the floor and the empty module.
+  // Waits for every application a send started from its folders to end: a
+  // long run must not pile them up, and a running one holds its files.
+  void WaitForApplications() const;
+  // The plug-in (FENWARP_MODULE overrides) and the floor.
   static std::string ModulePath();
   static std::string FloorPath();
-  static std::string EmptyPath();
 
  private:
   host::ScopedRegistry registry_;
@@ -67,9 +71,5 @@ class Session {
 // Aborts the run with `what` when `ok` is false: a figure taken from a run
 // that went wrong would be a false figure.
 void Require(bool ok, const std::string& what);
-
-// Waits for the applications the module started (Linux; on Windows the
-// stand-in ends by itself): a long run must not pile them up.
-void ReapStartedApplications();
 
 }  // namespace fwbench

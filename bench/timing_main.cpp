@@ -3,14 +3,18 @@
 //   fenwarp_timing send N [MODULE]   one send of N selected objects through the
 //                                    host's EMF writer, in this process alone:
 //                                    "send N ms bytes-per-object drawing-bytes-per-object"
-//   fenwarp_timing startup RUNS      load, start-up, shut-down and unload of the
-//                                    plug-in and of the empty module, in pairs,
-//                                    first start (no settings file) and normal start:
-//                                    "startup KIND ratio-median ratio-p10 ratio-p90 module-ms empty-ms"
+//   fenwarp_timing pairs CASE PAIRS  the measured message of CASE (first-start,
+//                                    start, send/N) timed for the plug-in and the
+//                                    floor in PAIRS pairs, each in a fresh host:
+//                                    "pairs CASE ratio-median ratio-p10 ratio-p90
+//                                    module-ms-median floor-ms-median PAIRS"
 //
 // Each send runs in a process of its own, so that its peak memory is its own;
 // scripts/bench.sh runs the plug-in and the floor alternately and takes the
-// floor's figures as the host's share.
+// floor's figures as the host's share. A pair's ratio is the plug-in's time
+// over the floor's; which of the two runs first alternates from pair to pair,
+// so that whatever the first run leaves warm or cold for the second (caches,
+// the file system, the stand-in application still ending) falls on both alike.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +24,10 @@
 
 #include "bench/cases.h"
 #include "bench/memory.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -50,47 +58,59 @@ double Quantile(std::vector<double> v, double q) {
   return v[static_cast<std::size_t>(q * (v.size() - 1) + 0.5)];
 }
 
-// One load, start-up, shut-down and unload; the first start removes the file.
-double StartOnce(fwbench::Environment& env, const std::string& module, bool first) {
-  if (first) env.RemoveSettingsFile();
-  else env.WriteSettingsFile();
+// The measured message alone; the fresh host before it and the shut-down
+// after it are not timed.
+double TimeOnce(fwbench::Case& c) {
+  c.Prepare();
   Clock::time_point start = Clock::now();
-  {
-    fwbench::Session session(env, module);
-    fwbench::Require(session.Startup() == 0, "start-up failed");
-    fwbench::Require(session.Shutdown() == 0, "shut-down failed");
-  }
-  return Ms(Clock::now() - start);
+  c.Once();
+  double ms = Ms(Clock::now() - start);
+  c.Finish();
+  return ms;
 }
 
-int Startup(int runs) {
-  fwbench::Environment env(false);
-  for (bool first : {true, false}) {
-    std::vector<double> ratios, module, empty;
-    // Alternating, with one pair first that is not counted (the file cache).
-    for (int i = -1; i < runs; ++i) {
-      double m = StartOnce(env, fwbench::Environment::ModulePath(), first);
-      double e = StartOnce(env, fwbench::Environment::EmptyPath(), first);
-      if (i < 0) continue;
-      module.push_back(m);
-      empty.push_back(e);
-      ratios.push_back(m / e);
+int Pairs(const std::string& name, int pairs) {
+  fwbench::Environment env;
+  std::unique_ptr<fwbench::Case> module = fwbench::MakeCase(name, env, fwbench::Environment::ModulePath());
+  std::unique_ptr<fwbench::Case> floor = fwbench::MakeCase(name, env, fwbench::Environment::FloorPath());
+  fwbench::Require(module != nullptr, "no case " + name);
+  std::vector<double> ratios, moduleMs, floorMs;
+  // One pair first that is not counted: the first run of each pays for what
+  // the process and the system set up once.
+  for (int i = -1; i < pairs; ++i) {
+    double m, f;
+    if (i % 2 == 0) {
+      m = TimeOnce(*module);
+      f = TimeOnce(*floor);
+    } else {
+      f = TimeOnce(*floor);
+      m = TimeOnce(*module);
     }
-    std::printf("startup %s %.3f %.3f %.3f %.3f %.3f\n", first ? "first" : "normal", Quantile(ratios, 0.5),
-                Quantile(ratios, 0.1), Quantile(ratios, 0.9), Quantile(module, 0.5), Quantile(empty, 0.5));
+    if (i < 0) continue;
+    moduleMs.push_back(m);
+    floorMs.push_back(f);
+    ratios.push_back(m / f);
   }
-  env.WriteSettingsFile();
+  std::printf("pairs %s %.4f %.4f %.4f %.4f %.4f %d\n", name.c_str(), Quantile(ratios, 0.5), Quantile(ratios, 0.1),
+              Quantile(ratios, 0.9), Quantile(moduleMs, 0.5), Quantile(floorMs, 0.5), pairs);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // A real host runs on a desktop that is long up. Under Wine the first
+  // program of a session that draws starts the desktop process, and the
+  // first EMF written waits for it: that wait would fall on whichever module
+  // is timed first. Asking for the desktop window waits for it here.
+  GetDesktopWindow();
+#endif
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() >= 2 && args.size() <= 3 && args[0] == "send" && std::atoi(args[1].c_str()) >= 1)
     return Send(std::atoi(args[1].c_str()), args.size() == 3 ? args[2] : fwbench::Environment::ModulePath());
-  if (args.size() == 2 && args[0] == "startup" && std::atoi(args[1].c_str()) >= 1)
-    return Startup(std::atoi(args[1].c_str()));
-  std::fprintf(stderr, "usage: fenwarp_timing send N [MODULE] | startup RUNS\n");
+  if (args.size() == 3 && args[0] == "pairs" && std::atoi(args[2].c_str()) >= 1)
+    return Pairs(args[1], std::atoi(args[2].c_str()));
+  std::fprintf(stderr, "usage: fenwarp_timing send N [MODULE] | pairs CASE PAIRS\n");
   return 2;
 }

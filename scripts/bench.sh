@@ -1,44 +1,61 @@
 #!/usr/bin/env bash
 # Builds the bench and prints the tables of docs/performance.md: the module's
-# own instructions per message against the floor (fails when a ratio passes
-# 1.2), the host calls of a send, the send's time and memory per object on
-# the Linux and the Windows build, start-up under Wine against the empty
-# module, and the size of the Windows module.
+# own instructions per message against the floor, built with the shipped
+# module's flags (-Os), the host calls of a send, the send's time and memory
+# per object and the wall time of first start, normal start and a send of
+# 1 000 objects against the floor's, on the Linux build and both Windows
+# builds, and the size of the Windows modules. It fails when a message's
+# instruction ratio is more than 10 % above the one recorded in
+# docs/performance.md, when the shipped win32 module's median wall time for
+# one of the three messages passes the floor's by more than 2 % (not held
+# after --quick, whose pairs are too few), or when a run leaves its folder
+# behind.
 #
-#   scripts/bench.sh            everything (about six minutes)
-#   scripts/bench.sh --quick    fewer runs, no send of 1 000 000 objects
+#   scripts/bench.sh            everything (about 14 minutes once built, on a busy machine)
+#   scripts/bench.sh --quick    fewer runs, no send of 1 000 000 objects (under 2 minutes)
 #
 # FENWARP_MODULE=FILE measures another Linux module in place of the one built
-# here; BENCH_WINDOWS_PRESET (default win32) names the Windows build. The
-# Windows runs use the registry of the Wine prefix: run no Windows tests
-# beside the bench.
+# here; BENCH_WINDOWS_PRESETS (default "win32 win64") names the Windows
+# builds. The Windows runs use the registry of the Wine prefixes
+# (build/wineprefix, build/wineprefix64): run no Windows tests beside the bench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 jobs=${BENCH_JOBS:-6}
-win=${BENCH_WINDOWS_PRESET:-win32}
+wins=${BENCH_WINDOWS_PRESETS:-win32 win64}
+
+# The Wine runner of a Windows build.
+runner() { if [ "$1" = win64 ]; then echo cmake/wine64-run.sh; else echo cmake/wine-run.sh; fi; }
 
 native=build/bench
 results=$native/results
 echo "bench: building" >&2
-cmake -S . -B "$native" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# MinSizeRel compiles with -Os, as the shipped module is compiled.
+cmake -S . -B "$native" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=MinSizeRel >/dev/null
 cmake --build "$native" -j"$jobs" --target fenwarp_icount fenwarp_timing >/dev/null
-cmake --preset "$win" >/dev/null
-cmake --build --preset "$win" -j"$jobs" --target Fenwarp fenwarp_timing >/dev/null
-rm -rf "$results"
-mkdir -p "$results"
+for win in $wins; do
+  cmake --preset "$win" >/dev/null
+  cmake --build --preset "$win" -j"$jobs" --target Fenwarp fenwarp_timing >/dev/null
+done
+rm -rf "$results" "$native/tmp"
+mkdir -p "$results" "$native/tmp"
+# The Linux runs' folders go here, where nothing else puts any.
+export TMPDIR=$PWD/$native/tmp
 
 echo "bench: instruction counts (callgrind)" >&2
-# Case and measured runs of each module; every case is one process in which
-# the plug-in and the floor take turns.
+# Each case and module in a process of its own. The contexts name enough
+# callers to reach from the deepest instruction of a message to its
+# PluginMain; bench/report.py fails when they do not.
 while read -r name runs; do
   [ $quick = 1 ] && runs=$(( (runs + 9) / 10 ))
-  out="$results/cg.${name//\//_}"
-  echo "$runs" >"$out.runs"
-  valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out" \
-    "$native/bench/fenwarp_icount" "$name" "$runs" >/dev/null 2>"$out.log" &
+  for module in plugin floor; do
+    out="$results/cg.${name//\//_}.$module"
+    echo "$runs" >"$out.runs"
+    valgrind --tool=callgrind --collect-atstart=no --separate-callers=60 --separate-recs=1 \
+      --callgrind-out-file="$out" "$native/bench/fenwarp_icount" "$name" "$runs" "$module" >/dev/null 2>"$out.log" &
+  done
 done <<'CASES'
 update 1000
 first-start 100
@@ -55,25 +72,60 @@ for n in $sizes; do "$native/bench/fenwarp_icount" --calls "$n" >"$results/calls
 
 echo "bench: send time and memory" >&2
 # Each send in a process of its own (its peak memory is its own), the
-# plug-in and the floor in turn; the median of the repetitions is reported.
+# plug-in and the floor in turn, the one or the other first from one
+# repetition to the next; the median of the repetitions is reported.
+# send BUILD N K MODULE: one timed send.
+send() {
+  local build=$1 n=$2 k=$3 module=$4 program=("$native/bench/fenwarp_timing") floor=$native/bench/Floor.aip
+  if [ "$build" != native ]; then
+    program=("$(runner "$build")" "build/$build/bench/fenwarp_timing.exe")
+    floor=$PWD/build/$build/bench/Floor.aip
+  fi
+  if [ "$module" = floor ]; then
+    "${program[@]}" send "$n" "$floor" >"$results/time.$build.$n.floor.$k"
+  else
+    "${program[@]}" send "$n" >"$results/time.$build.$n.module.$k"
+  fi
+}
 for n in $sizes; do
-  reps=5
-  [ "$n" -ge 100000 ] && reps=3
-  [ "$n" -ge 1000000 ] && reps=1
-  [ $quick = 1 ] && reps=1
+  reps=6
+  [ "$n" -ge 100000 ] && reps=4
+  [ "$n" -ge 1000000 ] && reps=2
+  [ $quick = 1 ] && reps=2
   for ((k = 0; k < reps; k++)); do
-    "$native/bench/fenwarp_timing" send "$n" >"$results/time.native.$n.module.$k"
-    "$native/bench/fenwarp_timing" send "$n" "$native/bench/Floor.aip" >"$results/time.native.$n.floor.$k"
-    cmake/wine-run.sh "build/$win/bench/fenwarp_timing.exe" send "$n" >"$results/time.$win.$n.module.$k"
-    cmake/wine-run.sh "build/$win/bench/fenwarp_timing.exe" send "$n" "$PWD/build/$win/bench/Floor.aip" \
-      >"$results/time.$win.$n.floor.$k"
+    order="module floor"
+    [ $((k % 2)) = 1 ] && order="floor module"
+    for build in native $wins; do
+      for module in $order; do send "$build" "$n" "$k" "$module"; done
+    done
   done
 done
 
-echo "bench: start-up under Wine" >&2
-pairs=300
-[ $quick = 1 ] && pairs=50
-cmake/wine-run.sh "build/$win/bench/fenwarp_timing.exe" startup "$pairs" >"$results/startup.$win"
+echo "bench: wall time against the floor, in pairs" >&2
+# A start-up takes milliseconds, a send under Wine a twentieth of a second:
+# the start-ups, whose times spread the more on a busy machine, get more
+# pairs for less time.
+while read -r name pairs; do
+  [ $quick = 1 ] && pairs=50
+  # Standard input is this loop's list, which the programs must not read.
+  "$native/bench/fenwarp_timing" pairs "$name" "$pairs" </dev/null >"$results/pairs.native.${name//\//_}"
+  for win in $wins; do
+    $(runner "$win") "build/$win/bench/fenwarp_timing.exe" pairs "$name" "$pairs" </dev/null >"$results/pairs.$win.${name//\//_}"
+  done
+done <<'PAIRS'
+first-start 3000
+start 3000
+send/1000 300
+PAIRS
 
-cp "build/$win/module/Fenwarp.aip" "$results/module.$win"
-python3 bench/report.py "$results" "$win"
+for win in $wins; do cp "build/$win/module/Fenwarp.aip" "$results/module.$win"; done
+
+# Every run removes its folder or fails; this finds one that ended before it could.
+left=$(ls -d "$TMPDIR"/fenwarp-bench-* build/wineprefix*/drive_c/users/*/Temp/fenwarp-bench-* 2>/dev/null || true)
+status=0
+python3 bench/report.py "$results" $wins || status=1
+if [ -n "$left" ]; then
+  echo "FAILED: runs left their folders behind:" $left
+  status=1
+fi
+exit $status
