@@ -1,5 +1,6 @@
 // The inputs of the differential run: hand-picked cases first, then
 // generated ones from a seed, so that any difference can be replayed.
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -212,7 +213,9 @@ std::string LargeText(std::mt19937& rng) {
 // one, around ASCII text.
 std::string OddMark(std::mt19937& rng, const std::string& text) {
   switch (Between(rng, 0, 5)) {
-    case 0: return Pick(rng, {" ", "\r\n", "[General]\r\n", "\t"}) + "\xEF\xBB\xBF" + text;
+    // Not behind blanks or empty lines at the start, which a rewrite drops,
+    // making the mark a real one.
+    case 0: return Pick(rng, {"x", ";c\r\n", "[General]\r\n"}) + "\xEF\xBB\xBF" + text;
     case 1: return "\xEF\xBB\xBF\xEF\xBB\xBF" + text;
     case 2: return "\xFF\xFE" + Utf16(text, false) + Pick(rng, {"x", std::string(1, '\0'), "\r"});
     case 3: return Utf16(text, Chance(rng, 50));
@@ -380,8 +383,7 @@ std::vector<std::string> CommandLines(std::mt19937& rng, std::size_t count) {
 // True when a rewrite of the whole file from what was read of it (Wine's
 // way) gives back its bytes: behind any one byte-order mark, lines of
 // "[name]", "name=value" or "name" ending in CR LF, nothing around names and
-// values, no empty line, printable ASCII only. Such a file is left the same
-// by both sides' writes, so its bytes after a write are compared.
+// values, no empty line, printable ASCII only.
 bool InRewrittenForm(const std::string& file) {
   std::string text;
   if (file.compare(0, 3, "\xEF\xBB\xBF") == 0) {
@@ -419,6 +421,14 @@ bool InRewrittenForm(const std::string& file) {
   return true;
 }
 
+// True when the write keeps a file in the rewritten form in that form.
+bool KeepsRewrittenForm(const Write& w) {
+  if (w.key.null || w.value.null) return true;
+  std::size_t start = 0;
+  while (start < w.value.bytes.size() && std::isspace(static_cast<unsigned char>(w.value.bytes[start]))) ++start;
+  return InRewrittenForm("[" + w.section + "]\r\n" + w.key.bytes + "=" + w.value.bytes.substr(start) + "\r\n");
+}
+
 bool WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -440,9 +450,17 @@ bool Generate(const std::string& folder, std::uint32_t seed, std::size_t count, 
     const ProfileCase& c = profiles[i];
     char name[32];
     std::snprintf(name, sizeof name, "%05zu", i);
-    // A refused write leaves whatever was there on both sides.
-    bool same = c.sameBytes || c.place != Place::kFile || InRewrittenForm(c.file);
-    std::string ops = std::string("normal ") + (same ? "1" : "0") + "\n";
+    // Whether both sides must leave the same bytes after each write: a
+    // refused write leaves whatever was there; a file in the rewritten form
+    // (or none) stays in it as long as the lines written are in it too.
+    bool refused = c.place != Place::kFile && c.place != Place::kMissing;
+    bool form = c.place == Place::kMissing || InRewrittenForm(c.file);
+    std::string ops = "same";
+    for (const Write& w : c.writes) {
+      ops += c.sameBytes || refused || form ? " 1" : " 0";
+      form = form && KeepsRewrittenForm(w);
+    }
+    ops += "\n";
     ops += std::string("place ") + kPlaceNames[static_cast<int>(c.place)] + "\n";
     for (const Read& r : c.reads)
       ops += "R " + std::to_string(r.size) + " " + Hex(r.section) + " " + Hex(r.key) + " " + Field(r.fallback) + "\n";

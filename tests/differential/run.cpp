@@ -128,7 +128,7 @@ void RunProfiles(const fs::path& folder, const fs::path& work, std::ostream& out
     std::string id = "p" + ini.stem().string();
     std::string bytes = ReadAll(ini);
     std::istringstream ops(ReadAll(fs::path(ini).replace_extension(".ops")));
-    bool normal = false;
+    std::vector<bool> sameBytes;  // per write: both sides must leave the same bytes
     std::string place = "file";
     std::vector<std::vector<std::string>> reads;
     std::string line;
@@ -136,7 +136,8 @@ void RunProfiles(const fs::path& folder, const fs::path& work, std::ostream& out
     fs::path readCopy, writeCopy;
     while (std::getline(ops, line)) {
       std::vector<std::string> w = Words(line);
-      if (w.size() == 2 && w[0] == "normal") normal = w[1] == "1";
+      if (!w.empty() && w[0] == "same")
+        for (std::size_t i = 1; i < w.size(); ++i) sameBytes.push_back(w[i] == "1");
       if (w.size() == 2 && w[0] == "place") {
         place = w[1];
         fs::path dir = place == "nofolder" ? work / "absent" : work;
@@ -159,6 +160,7 @@ void RunProfiles(const fs::path& folder, const fs::path& work, std::ostream& out
         bool n1, nullKey, nullValue;
         if (!Arg(w[1], &n1, &section) || !Arg(w[2], &nullKey, &key) || !Arg(w[3], &nullValue, &value)) continue;
         std::string before = FileBytes(writeCopy);
+        bool same = static_cast<std::size_t>(writes) < sameBytes.size() && sameBytes[writes];
         bool ok = platform::WriteProfileString(section.c_str(), nullKey ? nullptr : key.c_str(),
                                                nullValue ? nullptr : value.c_str(), PlatformPath(writeCopy).c_str());
         std::string n = std::to_string(writes++);
@@ -170,7 +172,7 @@ void RunProfiles(const fs::path& folder, const fs::path& work, std::ostream& out
         // sides: its result has a name of its own, which the other side's
         // result lacks when that side changed the file.
         std::string after = FileBytes(writeCopy);
-        if (normal)
+        if (same)
           out << id << ".bytes" << n << " " << after << "\n";
         else if (after == before)
           out << id << ".kept" << n << " as it was\n";
@@ -182,7 +184,7 @@ void RunProfiles(const fs::path& folder, const fs::path& work, std::ostream& out
           bool a, b, c;
           Arg(rw[2], &a, &s2), Arg(rw[3], &b, &k2), Arg(rw[4], &c, &f2);
           // A rewrite also ends each value at a NUL it holds.
-          out << id << (normal || bytes.find('\0') == std::string::npos ? ".after" : ".after~") << n << "." << k++
+          out << id << (same || bytes.find('\0') == std::string::npos ? ".after" : ".after~") << n << "." << k++
               << " " << ReadResult(s2, k2, c, f2, 256, PlatformPath(writeCopy)) << "\n";
         }
         if (!nullKey)
