@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace host {
+class ScopedRegistry;
+}
+
 namespace fwprobe {
 
 // "%02x" of every byte; "-" stands for a null pointer where one is allowed.
@@ -31,6 +35,12 @@ std::vector<std::vector<std::string>> SplitLines(const std::vector<std::string>&
 // Answers the number of differences between two result files and prints each
 // with the input that shows it.
 int Compare(const std::string& folder, const std::string& native, const std::string& windows);
+
+// Stores `ascii` as value `name` of `key` as a program using the wide
+// registry API does (on Windows as UTF-16; the Linux registry holds the
+// bytes the narrow calls read, the text itself).
+bool SetWideValue(host::ScopedRegistry& registry, const std::string& key, const std::string& name, std::uint32_t type,
+                  const std::string& ascii);
 
 // The child the Windows splitting starts: writes its argv to the file named
 // by FENWARP_PROBE_ARGS.

@@ -1,6 +1,11 @@
 // Plays the inputs through the platform layer of this build and compares two
 // builds' results.
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,15 +85,38 @@ bool Arg(const std::string& field, bool* null, std::string* bytes) {
   return *null || Unhex(field, bytes);
 }
 
+// The answer and the whole buffer, with a guard byte after it that no call
+// may touch.
 std::string ReadResult(const std::string& section, const std::string& key, bool nullDefault, const std::string& fallback,
                        std::uint32_t size, const std::string& file) {
   std::vector<char> buffer(size + 1, '\xAA');
   std::uint32_t n = platform::ReadProfileString(section.c_str(), key.c_str(), nullDefault ? nullptr : fallback.c_str(),
                                                 buffer.data(), size, file.c_str());
-  // The answer and the text with its terminator; what lies beyond is not
-  // part of the contract.
-  std::size_t shown = n < size ? n + 1 : size;
-  return std::to_string(n) + " " + Hex(std::string(buffer.data(), shown));
+  return std::to_string(n) + " " + Hex(std::string(buffer.data(), buffer.size()));
+}
+
+// The file's bytes, or "-" when no file is there.
+std::string FileBytes(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec) ? Hex(ReadAll(path)) : "-";
+}
+
+bool Writable(const fs::path& path, bool writable) {
+  std::error_code ec;
+  fs::permissions(path, fs::perms::owner_write, writable ? fs::perm_options::add : fs::perm_options::remove, ec);
+  return !ec;
+}
+
+// Puts what the case names where its two files go: a copy of the input
+// (read-only when asked), nothing, a folder, or nothing in a missing folder.
+void Place(const std::string& place, const std::string& bytes, const fs::path& path) {
+  if (place == "missing" || place == "nofolder") return;
+  if (place == "folder") {
+    fs::create_directories(path);
+    return;
+  }
+  std::ofstream(path, std::ios::binary) << bytes;
+  if (place == "readonly") Writable(path, false);
 }
 
 void RunProfiles(const fs::path& folder, const fs::path& work, std::ostream& out) {
@@ -100,16 +128,23 @@ void RunProfiles(const fs::path& folder, const fs::path& work, std::ostream& out
     std::string id = "p" + ini.stem().string();
     std::string bytes = ReadAll(ini);
     std::istringstream ops(ReadAll(fs::path(ini).replace_extension(".ops")));
-    fs::path readCopy = work / (id + ".r.ini"), writeCopy = work / (id + ".w.ini");
-    std::ofstream(readCopy, std::ios::binary) << bytes;
-    std::ofstream(writeCopy, std::ios::binary) << bytes;
-    bool normal = false;
+    std::vector<bool> sameBytes;  // per write: both sides must leave the same bytes
+    std::string place = "file";
     std::vector<std::vector<std::string>> reads;
     std::string line;
-    int r = 0;
+    int r = 0, writes = 0;
+    fs::path readCopy, writeCopy;
     while (std::getline(ops, line)) {
       std::vector<std::string> w = Words(line);
-      if (w.size() == 2 && w[0] == "normal") normal = w[1] == "1";
+      if (!w.empty() && w[0] == "same")
+        for (std::size_t i = 1; i < w.size(); ++i) sameBytes.push_back(w[i] == "1");
+      if (w.size() == 2 && w[0] == "place") {
+        place = w[1];
+        fs::path dir = place == "nofolder" ? work / "absent" : work;
+        readCopy = dir / (id + ".r.ini"), writeCopy = dir / (id + ".w.ini");
+        Place(place, bytes, readCopy);
+        Place(place, bytes, writeCopy);
+      }
       if (w.size() == 5 && w[0] == "R") {
         std::string section, key, fallback;
         bool n1, n2, nullDefault;
@@ -124,34 +159,71 @@ void RunProfiles(const fs::path& folder, const fs::path& work, std::ostream& out
         std::string section, key, value;
         bool n1, nullKey, nullValue;
         if (!Arg(w[1], &n1, &section) || !Arg(w[2], &nullKey, &key) || !Arg(w[3], &nullValue, &value)) continue;
+        std::string before = FileBytes(writeCopy);
+        bool same = static_cast<std::size_t>(writes) < sameBytes.size() && sameBytes[writes];
         bool ok = platform::WriteProfileString(section.c_str(), nullKey ? nullptr : key.c_str(),
                                                nullValue ? nullptr : value.c_str(), PlatformPath(writeCopy).c_str());
-        out << id << ".w " << (ok ? "ok" : "refused") << "\n";
+        std::string n = std::to_string(writes++);
+        out << id << ".w" << n << " " << (ok ? "ok" : "refused " + std::to_string(platform::LastError())) << "\n";
         // A rewrite of the whole file (Wine) and an edit of one line
         // (Windows, the substitute) agree byte for byte only on a file that
         // is already in the rewritten form; otherwise what reads back counts.
-        out << id << (normal ? ".bytes " : ".bytes~ ") << Hex(ReadAll(writeCopy)) << "\n";
+        // But a write that leaves the file as it was must leave it so on both
+        // sides: its result has a name of its own, which the other side's
+        // result lacks when that side changed the file.
+        std::string after = FileBytes(writeCopy);
+        if (same)
+          out << id << ".bytes" << n << " " << after << "\n";
+        else if (after == before)
+          out << id << ".kept" << n << " as it was\n";
+        else
+          out << id << ".bytes~" << n << " " << after << "\n";
         int k = 0;
         for (const auto& rw : reads) {
           std::string s2, k2, f2;
           bool a, b, c;
           Arg(rw[2], &a, &s2), Arg(rw[3], &b, &k2), Arg(rw[4], &c, &f2);
           // A rewrite also ends each value at a NUL it holds.
-          out << id << (normal || bytes.find('\0') == std::string::npos ? ".after" : ".after~") << k++ << " "
-              << ReadResult(s2, k2, c, f2, 256, PlatformPath(writeCopy)) << "\n";
+          out << id << (same || bytes.find('\0') == std::string::npos ? ".after" : ".after~") << n << "." << k++
+              << " " << ReadResult(s2, k2, c, f2, 256, PlatformPath(writeCopy)) << "\n";
         }
-        std::string ws, wk;
-        bool a, b;
-        Arg(w[1], &a, &ws), Arg(w[2], &b, &wk);
-        if (!nullKey) out << id << ".written " << ReadResult(ws, wk, false, "<none>", 256, PlatformPath(writeCopy)) << "\n";
+        if (!nullKey)
+          out << id << ".written" << n << " " << ReadResult(section, key, false, "<none>", 256, PlatformPath(writeCopy))
+              << "\n";
       }
     }
+    if (place == "readonly") Writable(readCopy, true), Writable(writeCopy, true);
   }
+}
+
+// Code, size and the whole buffer with the byte after it, which no query may
+// touch.
+std::string QueryResult(platform::RegistryKey key, const char* name) {
+  // The native probe runs under AddressSanitizer: a buffer of exactly the
+  // offered size shows any write past it at once.
+  std::vector<unsigned char> exact(256);
+  std::uint32_t size = static_cast<std::uint32_t>(exact.size());
+  platform::QueryValue(key, name, exact.data(), &size);
+  unsigned char buffer[257];
+  std::memset(buffer, 0xAA, sizeof buffer);
+  size = 256;
+  std::int32_t status = platform::QueryValue(key, name, buffer, &size);
+  std::string out = std::to_string(status) + " " + std::to_string(size);
+  if (status == 0) out += " " + Hex(std::string(reinterpret_cast<char*>(buffer), sizeof buffer));
+  std::uint32_t needed = 0;
+  status = platform::QueryValue(key, name, nullptr, &needed);
+  return out + " / " + std::to_string(status) + " " + std::to_string(needed);
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
 }
 
 void RunRegistry(const fs::path& folder, const fs::path& work, std::ostream& out) {
   std::istringstream in(ReadAll(folder / "registry.txt"));
   struct Value {
+    std::string how;
     std::uint32_t type;
     std::string bytes;
   };
@@ -160,33 +232,35 @@ void RunRegistry(const fs::path& folder, const fs::path& work, std::ostream& out
   while (std::getline(in, line)) {
     std::vector<std::string> w = Words(line);
     Value v;
-    if (w.size() != 2 || !Unhex(w[1], &v.bytes)) continue;
-    v.type = static_cast<std::uint32_t>(std::stoul(w[0]));
+    if (w.size() != 3 || !Unhex(w[2], &v.bytes)) continue;
+    v.how = w[0];
+    v.type = static_cast<std::uint32_t>(std::stoul(w[1]));
     values.push_back(v);
   }
   host::ScopedRegistry registry((work / "registry").string());
   registry.CreateKey(kProbeKey);
-  for (std::size_t i = 0; i < values.size(); ++i)
-    registry.SetBytes(kProbeKey, "v" + std::to_string(i), values[i].type,
-                      std::vector<unsigned char>(values[i].bytes.begin(), values[i].bytes.end()));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const Value& v = values[i];
+    std::string name = v.how == "default" ? "" : "v" + std::to_string(i);
+    if (v.how == "wide")
+      SetWideValue(registry, kProbeKey, name, v.type, v.bytes);
+    else
+      registry.SetBytes(kProbeKey, name, v.type, std::vector<unsigned char>(v.bytes.begin(), v.bytes.end()));
+  }
   platform::RegistryKey key = nullptr;
   std::int32_t opened = platform::OpenUserKey(kProbeKey, &key);
   out << "g.open " << opened << "\n";
   if (opened != 0) return;
+  // One name past the last is a missing value; each is asked for in its own
+  // case and in upper case.
   for (std::size_t i = 0; i <= values.size(); ++i) {
-    // One name past the last is a missing value.
     std::string name = "v" + std::to_string(i);
-    unsigned char buffer[257];
-    std::memset(buffer, 0xAA, sizeof buffer);
-    std::uint32_t size = 256;
-    std::int32_t status = platform::QueryValue(key, name.c_str(), buffer, &size);
-    out << "g" << i << " " << status << " " << size;
-    if (status == 0) out << " " << Hex(std::string(reinterpret_cast<char*>(buffer), size < 256 ? size + 1 : 256));
-    out << "\n";
-    std::uint32_t needed = 0;
-    status = platform::QueryValue(key, name.c_str(), nullptr, &needed);
-    out << "g" << i << ".size " << status << " " << needed << "\n";
+    out << "g" << i << " " << QueryResult(key, name.c_str()) << "\n";
+    out << "g" << i << ".case " << QueryResult(key, Upper(name).c_str()) << "\n";
   }
+  // The unnamed default value, by a null name and by an empty one.
+  out << "gd.null " << QueryResult(key, nullptr) << "\n";
+  out << "gd.empty " << QueryResult(key, "") << "\n";
   platform::CloseKey(key);
 }
 
@@ -232,9 +306,10 @@ std::string Input(const fs::path& folder, const std::string& id) {
     return "file " + file + "\n    ops " +
            ReadAll(folder / "profile" / (stem + ".ops"));
   }
+  if (id == "g.open" || id.compare(0, 2, "gd") == 0) return "the key's values (registry.txt)";
   std::size_t n = std::stoul(id.substr(1, id.find('.') - 1));
   if (id[0] == 'c' && Unhex(nth(folder / "lines.txt", n), &bytes)) return "line [" + bytes + "]";
-  if (id[0] == 'g' && id != "g.open") return "value " + nth(folder / "registry.txt", n);
+  if (id[0] == 'g') return "value " + nth(folder / "registry.txt", n);
   return "";
 }
 
@@ -262,22 +337,50 @@ bool Run(const std::string& folder, const std::string& out, std::string* error) 
 int Compare(const std::string& folder, const std::string& native, const std::string& windows) {
   std::map<std::string, std::string> a = Results(native), b = Results(windows);
   int differences = 0;
-  std::size_t compared = 0, rewritten = 0, notes = 0;
+  std::size_t compared = 0, rewritten = 0, rewrittenSame = 0, notes = 0;
   std::map<char, int> shown;
-  auto report = [&](const std::string& id, const std::string& x, const std::string& y) {
+  auto report = [&](const std::string& id, std::string x, std::string y) {
     ++differences;
     if (++shown[id[0]] > 15) return;  // enough of each kind to see the pattern
+    // Long results from a little before where they part.
+    std::size_t at = std::mismatch(x.begin(), x.begin() + std::min(x.size(), y.size()), y.begin()).first - x.begin();
+    if (std::max(x.size(), y.size()) > 300 && at > 100) {
+      std::string cut = "... (from character " + std::to_string(at - 100) + ") ";
+      x = cut + x.substr(at - 100, 300), y = cut + y.substr(at - 100, 300);
+    }
     std::printf("DIFFERENT %s\n  native:  %s\n  windows: %s\n  input:   %s\n", id.c_str(), x.c_str(), y.c_str(),
                 Input(folder, id).c_str());
   };
+  // Wine keeps a file read-only through its permission bits alone, which
+  // do not stop root: run as root, its writes go through where Windows
+  // refuses them. The substitute refuses them for anyone.
+#ifndef _WIN32
+  const bool root = geteuid() == 0;
+#else
+  const bool root = false;
+#endif
+  std::map<std::string, bool> readOnly;
+  auto isReadOnly = [&](const std::string& id) {
+    std::string stem = id.substr(1, id.find('.') - 1);
+    auto found = readOnly.find(stem);
+    if (found != readOnly.end()) return found->second;
+    bool yes = ReadAll(fs::path(folder) / "profile" / (stem + ".ops")).find("place readonly\n") != std::string::npos;
+    return readOnly[stem] = yes;
+  };
+  std::size_t asRoot = 0;
   for (const auto& [id, value] : a) {
     auto other = b.find(id);
     if (other == b.end()) {
       report(id, value, "<missing>");
       continue;
     }
+    if (root && id[0] == 'p' && isReadOnly(id)) {
+      ++asRoot;
+      continue;
+    }
     if (id.find('~') != std::string::npos) {
       ++rewritten;
+      rewrittenSame += other->second == value;
       continue;
     }
     ++compared;
@@ -289,9 +392,10 @@ int Compare(const std::string& folder, const std::string& native, const std::str
   }
   for (const auto& [id, value] : b)
     if (a.count(id) == 0) report(id, "<missing>", value);
-  std::printf("%zu results compared byte for byte (%zu results of a file Wine rewrites not compared), "
-              "%zu program names split the Wine way, %d different\n",
-              compared, rewritten, notes, differences);
+  std::printf("%zu results compared byte for byte (%zu results of a file Wine rewrites not compared, %zu of them "
+              "the same anyway; %zu of a read-only file not compared as root), %zu program names split the Wine way, "
+              "%d different\n",
+              compared, rewritten, rewrittenSame, asRoot, notes, differences);
   if (a.empty() || b.empty()) {
     std::printf("a result file is empty\n");
     return differences + 1;

@@ -25,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 
+// The file a first start makes, byte for byte: no byte-order mark before
+// "[General]", which Windows would then not take for a section.
 const std::string kCreatedFile = "[General]\r\nEmbAppType=0\r\nExportType=0\r\nOptimiseCurves=1\r\n";
 
 class StartupTest : public ModuleTest {

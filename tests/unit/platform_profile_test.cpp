@@ -105,7 +105,8 @@ TEST_P(ProfileRead, AnswersLikeWindows) {
   std::uint32_t count = platform::ReadProfileString(c.section, c.key, c.fallback, buffer, c.size, file.c_str());
   EXPECT_EQ(std::string(buffer), c.expected);
   EXPECT_EQ(count, c.expected.size());
-  EXPECT_EQ(buffer[c.size], 'x') << "wrote past the offered size";
+  // Nothing after the terminator is touched, inside the offered size or past it.
+  for (std::size_t i = count + 1; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], 'x') << "byte " << i << " written";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProfileRead, ::testing::ValuesIn(kReads), [](const auto& info) {
@@ -179,6 +180,9 @@ TEST_F(ProfileWrite, FolderInPlaceOfTheFileReadsDefaultAndRefusesWrites) {
   char buffer[10];
   EXPECT_EQ(platform::ReadProfileString("General", "EmbAppType", "0", buffer, sizeof buffer, file.c_str()), 1u);
   EXPECT_STREQ(buffer, "0");
+  // A file that cannot be opened gives the default as it came, quotes and all.
+  EXPECT_EQ(platform::ReadProfileString("General", "EmbAppType", "'0'", buffer, sizeof buffer, file.c_str()), 3u);
+  EXPECT_STREQ(buffer, "'0'");
   EXPECT_FALSE(platform::WriteProfileString("General", "EmbAppType", "4", file.c_str()));
   EXPECT_EQ(platform::LastError(), 5u);
 }
@@ -187,6 +191,23 @@ TEST_F(ProfileWrite, MissingFolderIsRefused) {
   std::string file = Win("no such folder\\FenwarpSettings.ini");
   EXPECT_FALSE(platform::WriteProfileString("General", "EmbAppType", "4", file.c_str()));
   EXPECT_EQ(platform::LastError(), 3u);
+  // Even a deletion, which would find nothing to delete.
+  EXPECT_FALSE(platform::WriteProfileString("General", "ExportType", nullptr, file.c_str()));
+  EXPECT_EQ(platform::LastError(), 3u);
+  char buffer[10];
+  EXPECT_EQ(platform::ReadProfileString("General", "EmbAppType", "\"0\"", buffer, sizeof buffer, file.c_str()), 3u);
+  EXPECT_STREQ(buffer, "\"0\"");
+  // A missing file in a folder that is there reads as an empty file.
+  EXPECT_EQ(platform::ReadProfileString("General", "EmbAppType", "\"0\"", buffer, sizeof buffer, Win("none.ini").c_str()), 1u);
+  EXPECT_STREQ(buffer, "0");
+}
+
+TEST_F(ProfileWrite, BlanksBeforeTheValueAreNotWritten) {
+  std::string file = Win("FenwarpSettings.ini");
+  EXPECT_TRUE(platform::WriteProfileString("General", "EmbAppType", " \t4 ", file.c_str()));
+  EXPECT_EQ(ReadFile(file), "[General]\r\nEmbAppType=4 \r\n");
+  EXPECT_TRUE(platform::WriteProfileString("General", "EmbAppType", "\t8", file.c_str()));
+  EXPECT_EQ(ReadFile(file), "[General]\r\nEmbAppType=8\r\n");
 }
 
 TEST_F(ProfileWrite, Utf16FileStaysUtf16) {

@@ -452,9 +452,11 @@ std::uint32_t CopyOut(std::string_view text, char* buffer, std::uint32_t size) {
 std::uint32_t CopyValue(std::string_view value, char* buffer, std::uint32_t size) {
   if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
     std::string_view inner = value.substr(1);
-    std::uint32_t n = CopyOut(inner, buffer, size);
-    if (size >= inner.size() && n > 0) buffer[--n] = '\0';
-    return n;
+    std::size_t n = std::min<std::size_t>(inner.size(), size - 1);
+    // Only what is kept is copied: the bytes after the terminator stay as
+    // the caller left them.
+    if (size >= inner.size() && n > 0) --n;
+    return CopyOut(inner.substr(0, n), buffer, size);
   }
   return CopyOut(value, buffer, size);
 }
@@ -483,8 +485,13 @@ std::uint32_t ReadProfileString(const char* section, const char* key, const char
 
     Profile profile;
     std::uint32_t error = 0;
-    if (Load(posix::ToPosixPath(file), &profile, &error) != LoadResult::kLoaded) {
-      return CopyValue(fallback, buffer, size);
+    LoadResult loaded = Load(posix::ToPosixPath(file), &profile, &error);
+    if (loaded != LoadResult::kLoaded) {
+      // A missing file reads as an empty one; a file that cannot be opened
+      // at all (in a missing folder, a folder, unreadable) gives the default
+      // as it came, quotes and all.
+      bool asEmpty = loaded == LoadResult::kMissing && error != kErrorPathNotFound;
+      return asEmpty ? CopyValue(fallback, buffer, size) : CopyOut(fallback, buffer, size);
     }
 
     std::string_view wanted = Trim(key);
@@ -521,10 +528,15 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
     }
     Profile profile;
     std::uint32_t error = 0;
-    if (Load(path, &profile, &error) == LoadResult::kFailed) {
+    // Even a change that finds nothing to do needs a file that could be
+    // made: one in a missing folder is refused.
+    LoadResult loaded = Load(path, &profile, &error);
+    if (loaded == LoadResult::kFailed || (loaded == LoadResult::kMissing && error == kErrorPathNotFound)) {
       RecordFailure(error);
       return false;
     }
+    // Blanks before the value are not written.
+    while (value != nullptr && IsSpace(*value)) ++value;
     const std::string_view all = profile.text;
 
     std::string sectionName(Trim(section));
