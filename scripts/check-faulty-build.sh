@@ -6,7 +6,7 @@
 # is the native build's own, pointed at the broken module.
 set -eu
 cd "$(dirname "$0")/.."
-jobs=${FENWARP_JOBS:-6}
+jobs=${FENWARP_JOBS:-$(nproc)}
 cmake --preset native >/dev/null
 cmake --build --preset native -j"$jobs" --target fenwarp_reliability_tests -- --no-print-directory -s >/dev/null
 sweep=build/native/tests/reliability/fenwarp_reliability_tests
