@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -187,7 +188,18 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
       ->type_name("DIR");
   app.add_option("--wait", options.receiptTimeoutMs, "How long a started application may take to answer (ms)")
       ->type_name("MS")
-      ->check(CLI::Range(0, 3600000))
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            long long ms = 0;
+            const char* end = value.data() + value.size();
+            auto [stop, ec] = std::from_chars(value.data(), end, ms);
+            if (value.empty() || ec == std::errc::invalid_argument || stop != end)
+              return "'" + value + "' is not a number of milliseconds";
+            if (ec == std::errc::result_out_of_range || ms < 0 || ms > 3600000)
+              return value + " is not in range 0 to 3600000";
+            return std::string();
+          },
+          "0 to 3600000"))
       ->default_val(options.receiptTimeoutMs);
   app.add_option("--module", options.modulePath, "The plug-in module to load; default: the one this build made")
       ->type_name("FILE");
@@ -249,8 +261,11 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
       errno = ec ? ec.value() : (fs::exists(host::PathFromNative(emfPath), ec) ? EISDIR : ENOENT);
       return errors.Usage(emfPath + ": cannot open the EMF file: " + Reason());
     }
-    if (svgPath.empty()) svgPath = host::NativeFromPath(host::PathFromNative(emfPath).replace_extension(".svg"));
+    // A file that is no EMF is bad input, like a missing one.
+    host::emf::Summary summary;
     std::string error;
+    if (!host::emf::Read(emfPath, &summary, &error)) return errors.Usage(emfPath + ": " + error);
+    if (svgPath.empty()) svgPath = host::NativeFromPath(host::PathFromNative(emfPath).replace_extension(".svg"));
     if (!host::emf::ToSvg(emfPath, svgPath, &error)) return errors.Failed(emfPath + ": " + error);
     out << svgPath << "\n";
     return kExitOk;
