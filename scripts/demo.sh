@@ -46,7 +46,12 @@ if [ -n "$emf" ]; then
   build native
   echo
   echo "The EMF as SVG (by the Linux build's converter)"
-  build/native/tools/fenwarp-host/fenwarp-host svg "$emf" | sed 's/^/  /'
+  svg=$(build/native/tools/fenwarp-host/fenwarp-host svg "$emf")
+  if [ $keep = 1 ]; then
+    echo "  $svg"
+  else
+    echo "  written beside the EMF, and removed with the demo's folder (--keep keeps it)"
+  fi
 fi
 if [ $keep = 1 ]; then echo "(the demo's folder $workdir is kept)"; else echo "(the demo's folder $workdir is removed now; --keep keeps it)"; fi
 exit $status

@@ -110,6 +110,17 @@ TEST_F(CliTest, DemoRemovesItsTemporaryFolderUnlessKept) {
     fs::path folder = o.out.substr(head.size(), o.out.find('\n') - head.size());
     EXPECT_EQ(fs::exists(folder), keep) << folder;
     EXPECT_EQ(o.out.find("is removed now") != std::string::npos, !keep) << o.out;
+#ifndef _WIN32
+    // The SVG's path is shown only where it stays.
+    const std::string svgLine = "  as SVG: ";
+    const std::size_t at = o.out.find(svgLine);
+    ASSERT_NE(at, std::string::npos) << o.out;
+    const std::string svg = o.out.substr(at + svgLine.size(), o.out.find('\n', at) - at - svgLine.size());
+    if (keep)
+      EXPECT_TRUE(fs::exists(svg)) << svg;
+    else
+      EXPECT_EQ(svg, "written beside it, and removed with the demo's folder (--keep keeps it)");
+#endif
     std::error_code ec;
     fs::remove_all(folder, ec);
   }
