@@ -52,19 +52,20 @@ void Arm(Faults& faults, const FaultArm& arm) {
   if (arm.mode == FaultArm::FromCall) faults.FailFrom(arm.k, arm.code);
 }
 
-SweepReport Sweep(const std::string& name, const SweepRun& run, std::int32_t code) {
+SweepReport Sweep(const std::string& name, const SweepRun& run, std::int32_t code, const SweepProgress& progress) {
   SweepReport report;
   report.name = name;
   if (PlaysOneRunOnly(name, run)) return report;
   auto record = [&](const FaultArm& arm, const RunOutcome& outcome) {
     ++report.runs;
+    if (arm.mode == FaultArm::None) report.calls = outcome.calls;
     for (const std::string& p : outcome.problems) report.findings.push_back({arm, p});
+    if (progress) progress(report.runs, 1 + 2 * report.calls);
   };
 
   FaultArm clean;
   RunOutcome first = PlayInOwnProcess(name, run, clean);
   record(clean, first);
-  report.calls = first.calls;
 
   for (std::uint64_t k = 1; k <= report.calls; ++k) {
     for (FaultArm::Mode mode : {FaultArm::OnlyCall, FaultArm::FromCall}) {

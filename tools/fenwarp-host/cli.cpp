@@ -311,7 +311,7 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
       // Faulted runs end before the applications they started do; those
       // find their folder gone, which is no news.
       QuietStandins quiet;
-      return SweepScenario(scenario, options, out) == 0 ? kExitOk : kExitFailed;
+      return SweepScenario(scenario, options, out, &err) == 0 ? kExitOk : kExitFailed;
     }
     RunResult result = RunScenario(scenario, options);
     if (result.badScenario) {

@@ -1,6 +1,7 @@
 #include "sweep_command.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 
@@ -143,7 +144,8 @@ void JudgeEffect(const Scenario& s, const RunResult& clean, const RunResult& run
   }
 }
 
-std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, std::ostream& out) {
+std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, std::ostream& out,
+                          std::ostream* progress) {
   host::RunRules rules;
   // Answers the clean run gives by design are not failures of the sweep.
   for (const Step& step : scenario.steps)
@@ -203,7 +205,16 @@ std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, s
     if (arm.mode != host::FaultArm::None && !result.badScenario) JudgeEffect(scenario, clean, result, told, &outcome.problems);
     return outcome;
   };
-  host::SweepReport report = host::Sweep(scenario.path, run, kInjected);
+  // A sweep takes from seconds to minutes: a line at most once a second, and
+  // the last one, say how far it is.
+  auto last = std::chrono::steady_clock::now();
+  host::SweepProgress told = [&](std::uint64_t done, std::uint64_t total) {
+    auto now = std::chrono::steady_clock::now();
+    if (done < total && now - last < std::chrono::seconds(1)) return;
+    last = now;
+    *progress << "sweep: " << done << " of " << total << " runs done" << std::endl;
+  };
+  host::SweepReport report = host::Sweep(scenario.path, run, kInjected, progress ? told : nullptr);
   out << host::FormatReport(report);
   return report.findings.size();
 }

@@ -34,6 +34,7 @@ void JudgeEffect(const Scenario& scenario, const RunResult& clean, const RunResu
                  std::vector<std::string>* problems);
 
 // Prints the report; answers the number of findings.
-std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, std::ostream& out);
+std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, std::ostream& out,
+                          std::ostream* progress = nullptr);
 
 }  // namespace fwhost
