@@ -126,6 +126,21 @@ TEST_F(CliTest, DemoRemovesItsTemporaryFolderUnlessKept) {
   }
 }
 
+// A work folder used again starts as a new one would, unless kept: a first
+// start finds no settings file of an earlier run.
+TEST_F(CliTest, AReusedWorkFolderStartsFreshUnlessKept) {
+  const std::string earlier = Write("earlier.json", "{\"setup\": {\"settingsFile\": \"[General]\\r\\nEmbAppType=4\\r\\n\"},"
+                                                    " \"steps\": [\"startup\", \"shutdown\"]}");
+  const std::string firstStart = FENWARP_SOURCE_DIR "/examples/first-start-nothing-installed.json";
+  const std::string work = (root / "work").string();
+  ASSERT_EQ(Host({"--workdir", work, "run", earlier}).code, 0);
+  Output fresh = Host({"--workdir", work, "run", firstStart});
+  EXPECT_EQ(fresh.code, 0) << fresh.out << fresh.err;
+  ASSERT_EQ(Host({"--workdir", work, "run", earlier}).code, 0);
+  Output kept = Host({"--workdir", work, "--keep", "run", firstStart});
+  EXPECT_EQ(kept.code, 1) << "the earlier run's settings file was not kept: " << kept.out;
+}
+
 struct BadInput {
   const char* what;
   const char* text;   // null: the file does not exist

@@ -177,7 +177,10 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
   app.set_version_flag("--version", VersionText(), "Print the version and exit");
   RunOptions options;
   std::string dialogs = "scripted";
-  app.add_option("--workdir", options.workdir, "Folder to work in (made when missing, kept); default: a new temporary one")
+  app.add_option("--workdir", options.workdir,
+                 "Folder to work in (made when missing, kept); default: a new temporary one. A run starts from what a "
+                 "new folder holds: the apps/, settings/ and registry.txt an earlier run left there go first, unless "
+                 "--keep")
       ->type_name("DIR");
   app.add_option("--transcript", options.transcriptPath, "Write every host call as JSON Lines to FILE")->type_name("FILE");
   app.add_option("--dialogs", dialogs, "Dialog manager: scripted (default) or windows (win32 build, real windows)")
@@ -203,7 +206,8 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
       ->default_val(options.receiptTimeoutMs);
   app.add_option("--module", options.modulePath, "The plug-in module to load; default: the one this build made")
       ->type_name("FILE");
-  app.add_flag("--keep", options.keepWorkdir, "Keep the temporary work folder of a run");
+  app.add_flag("--keep", options.keepWorkdir,
+               "Keep the temporary work folder of a run; with --workdir, start from what an earlier run left there");
 
   std::string scenarioPath;
   CLI::App* run = app.add_subcommand("run", "Run a scenario file (docs/scenarios.md); - reads it from standard input");
