@@ -94,6 +94,11 @@ TEST_F(CliTest, DemoSendsTheSelectionToTheStandinAndLeavesNothingAlive) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("<svg"), std::string::npos) << svg;
   EXPECT_NE(o.out.find("as SVG: " + svg.string()), std::string::npos) << o.out;
+  // - is standard input and output: the same SVG from the same EMF.
+  std::ifstream emfFile(emf, std::ios::binary);
+  Output piped = Host({"svg", "-", "-"}, std::string((std::istreambuf_iterator<char>(emfFile)), {}));
+  EXPECT_EQ(piped.code, 0) << piped.err;
+  EXPECT_EQ(piped.out, text);
 #else
   EXPECT_NE(o.out.find("as SVG: not on this build"), std::string::npos) << o.out;
 #endif
@@ -243,6 +248,7 @@ TEST_F(CliTest, KeepsTheCommandLineConventionsAndItsExitCodes) {
       {"an option after the command", {"run", "{ok}", "--wait", "500"}, "", 0, "(removed afterwards)", nullptr},
       {"an option between", {"run", "--wait", "500", "{ok}"}, "", 0, "OK\n", nullptr},
       {"- reads standard input", {"run", "-"}, "{\"steps\": [\"startup\", \"shutdown\"]}", 0, "(standard input)\n", nullptr},
+      {"svg of standard input", {"svg", "-"}, "no EMF", 2, nullptr, "fenwarp-host: (standard input): "},
       {"bad standard input", {"run", "-"}, "{", 2, nullptr, "fenwarp-host: (standard input):1:2: not valid JSON"},
       {"a folder for a scenario", {"run", "{root}/folder"}, "", 2, nullptr, "fenwarp-host: {root}/folder: cannot open the scenario file: Is a directory"},
       {"a missing module", {"--module", "{root}/none.aip", "run", "{ok}"}, "", 2, nullptr,
@@ -283,6 +289,11 @@ TEST_F(CliTest, KeepsTheCommandLineConventionsAndItsExitCodes) {
     EXPECT_LT(o.out.size(), 3000u) << "the description is not echoed whole";
   }
   EXPECT_FALSE(fs::exists(root / "no")) << "nothing made for a run that never started";
+  // - names standard output for the transcript too; its lines come first.
+  Output piped = Host({"--transcript", "-", "run", ok});
+  EXPECT_EQ(piped.code, 0) << piped.err;
+  EXPECT_EQ(piped.out.rfind("{\"caller\":\"SP Interface\",\"kind\":\"message\"", 0), 0u) << piped.out;
+  EXPECT_FALSE(fs::exists("-")) << "a file named - was written";
   // A transcript the run never wrote is not left behind.
   Output bad = Host({"--transcript", (root / "t.jsonl").string(), "run", (root / "missing.json").string()});
   EXPECT_EQ(bad.code, 2);

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
@@ -22,6 +24,7 @@
 #include "host/native_text.h"
 #include "runner.h"
 #include "scenario.h"
+#include "setup.h"
 #include "sweep_command.h"
 
 namespace fs = std::filesystem;
@@ -182,7 +185,9 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
                  "new folder holds: the apps/, settings/ and registry.txt an earlier run left there go first, unless "
                  "--keep")
       ->type_name("DIR");
-  app.add_option("--transcript", options.transcriptPath, "Write every host call as JSON Lines to FILE")->type_name("FILE");
+  app.add_option("--transcript", options.transcriptPath,
+                 "Write every host call as JSON Lines to FILE; - writes them to standard output")
+      ->type_name("FILE");
   app.add_option("--dialogs", dialogs, "Dialog manager: scripted (default) or windows (win32 build, real windows)")
       ->check(CLI::IsMember({"scripted", "windows"}));
   app.add_flag("--interactive", options.interactive,
@@ -220,8 +225,10 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
 
   std::string emfPath, svgPath;
   CLI::App* svg = app.add_subcommand("svg", "Convert an EMF file to SVG (Linux build)");
-  svg->add_option("emf", emfPath, "The EMF file")->required()->type_name("FILE.emf");
-  svg->add_option("svg", svgPath, "The SVG to write; default: beside the EMF")->type_name("FILE.svg");
+  svg->add_option("emf", emfPath, "The EMF file; - reads it from standard input")->required()->type_name("FILE.emf");
+  svg->add_option("svg", svgPath, "The SVG to write; - writes it to standard output; default: beside the EMF (for - "
+                                  "standard output)")
+      ->type_name("FILE.svg");
   CLI::App* apps = app.add_subcommand(
       "apps", "List the embroidery applications a scenario can name, one a line: bit, label, registry key under "
               "HKEY_CURRENT_USER, program, with a tab between");
@@ -260,7 +267,23 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
     return kExitOk;
   }
   if (*svg) {
+    // Standard input and output go through files of a folder of its own.
     std::error_code ec;
+    const bool emfIn = emfPath == kStdin;
+    const bool svgOut = svgPath == kStdin || (emfIn && svgPath.empty());
+    std::optional<WorkFolder> pipes;
+    if (emfIn || svgOut) {
+      pipes.emplace(std::string(), false);
+      if (!pipes->ok()) return errors.Failed(pipes->error());
+    }
+    if (emfIn) {
+      emfPath = NativeText(pipes->path() / "in.emf");
+      std::ofstream file(host::PathFromNative(emfPath), std::ios::binary);
+      file << in.rdbuf();
+      if (!file) return errors.Failed("(standard input): cannot keep the EMF in " + emfPath);
+    }
+    const std::string emfName = emfIn ? "(standard input)" : emfPath;
+    if (svgOut) svgPath = NativeText(pipes->path() / "out.svg");
     if (!fs::is_regular_file(host::PathFromNative(emfPath), ec)) {
       errno = ec ? ec.value() : (fs::exists(host::PathFromNative(emfPath), ec) ? EISDIR : ENOENT);
       return errors.Usage(emfPath + ": cannot open the EMF file: " + Reason());
@@ -268,10 +291,15 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
     // A file that is no EMF is bad input, like a missing one.
     host::emf::Summary summary;
     std::string error;
-    if (!host::emf::Read(emfPath, &summary, &error)) return errors.Usage(emfPath + ": " + error);
+    if (!host::emf::Read(emfPath, &summary, &error)) return errors.Usage(emfName + ": " + error);
     if (svgPath.empty()) svgPath = host::NativeFromPath(host::PathFromNative(emfPath).replace_extension(".svg"));
-    if (!host::emf::ToSvg(emfPath, svgPath, &error)) return errors.Failed(emfPath + ": " + error);
-    out << svgPath << "\n";
+    if (!host::emf::ToSvg(emfPath, svgPath, &error)) return errors.Failed(emfName + ": " + error);
+    if (!svgOut) {
+      out << svgPath << "\n";
+      return kExitOk;
+    }
+    std::ifstream file(host::PathFromNative(svgPath), std::ios::binary);
+    out << file.rdbuf();
     return kExitOk;
   }
 
@@ -284,7 +312,9 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
       return errors.Usage(options.modulePath + ": cannot open the module: " + Reason());
     }
   }
-  if (!options.transcriptPath.empty()) {
+  if (options.transcriptPath == kStdin) {
+    options.transcriptOut = &out;
+  } else if (!options.transcriptPath.empty()) {
     // Made to see that it can be, and gone again until the run writes it.
     std::error_code ec;
     bool existed = fs::exists(host::PathFromNative(options.transcriptPath), ec);

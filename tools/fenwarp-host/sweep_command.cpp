@@ -157,6 +157,7 @@ std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, s
   cleanOptions.workdir.clear();
   cleanOptions.keepWorkdir = false;
   cleanOptions.transcriptPath.clear();
+  cleanOptions.transcriptOut = nullptr;
   const RunResult clean = RunScenario(scenario, cleanOptions);
 
   // The trees of the applications' vendors, and those of the keys the
@@ -191,6 +192,7 @@ std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, s
     o.workdir.clear();  // every run in a sandbox of its own
     o.keepWorkdir = false;
     o.transcriptPath.clear();
+    o.transcriptOut = nullptr;
     host::Baseline baseline;
     Told told;
     o.onReady = [&](host::Host& h) { baseline = host::TakeBaseline(h); };
