@@ -36,7 +36,7 @@ endif()
 # includes, compiled once per test program rather than once per source: for
 # programs of several sources only, as making the precompiled header costs
 # about as much as two sources do.
-option(FENWARP_PRECOMPILED_HEADERS "Precompile the headers every test includes" ON)
+option(FENWARP_PRECOMPILED_HEADERS "Precompile the headers the tests and the host include everywhere" ON)
 function(fenwarp_precompile_test_headers target)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
