@@ -32,13 +32,52 @@ else()
   set(FENWARP_TEST_ENVIRONMENT ENVIRONMENT_MODIFICATION "FENWARP_REGISTRY=unset:")
 endif()
 
-# One ctest test per GoogleTest case of `target`, labelled `label`; more test
-# properties may follow PROPERTIES.
+# GoogleTest's header and the JSON library's, which nearly every test source
+# includes, compiled once per test program rather than once per source: for
+# programs of several sources only, as making the precompiled header costs
+# about as much as two sources do.
+option(FENWARP_PRECOMPILED_HEADERS "Precompile the headers the tests and the host include everywhere" ON)
+function(fenwarp_precompile_test_headers target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(FENWARP_PRECOMPILED_HEADERS AND count GREATER_EQUAL 4)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>)
+  endif()
+endfunction()
+
+# The GoogleTest cases of `target`, labelled `label`; more test properties may
+# follow PROPERTIES. On Linux one ctest test per case (ctest -R Suite.Case).
+# Under Wine one per test suite (ctest -R Suite), its cases in one process:
+# each process starts in a fresh copy of the clean prefix, which costs seconds,
+# so each suite starts from a clean registry and pays that once. The suites
+# named after EACH_CASE, whose cases take long, keep one test per case there
+# too, so they run side by side and each has the whole time limit.
+set(FENWARP_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestSuites.cmake)
 function(fenwarp_add_gtests target label)
-  cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PROPERTIES;EACH_CASE" ${ARGN})
   fenwarp_test_isolation(${target})
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-    PROPERTIES LABELS ${label} ${FENWARP_TEST_ENVIRONMENT} ${ARG_PROPERTIES})
+  fenwarp_precompile_test_headers(${target})
+  if(NOT WIN32)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+      PROPERTIES LABELS ${label} ${FENWARP_TEST_ENVIRONMENT} ${ARG_PROPERTIES})
+    return()
+  endif()
+  get_property(emulator TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR)
+  set(base ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites)
+  set(properties LABELS ${label} ${FENWARP_TEST_ENVIRONMENT} ${ARG_PROPERTIES})
+  file(GENERATE OUTPUT ${base}_include.cmake CONTENT
+"set(FENWARP_SUITES_TARGET [==[${target}]==])
+set(FENWARP_SUITES_EXECUTABLE [==[$<TARGET_FILE:${target}>]==])
+set(FENWARP_SUITES_EMULATOR [==[${emulator}]==])
+set(FENWARP_SUITES_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(FENWARP_SUITES_PROPERTIES [==[${properties}]==])
+set(FENWARP_SUITES_EACH_CASE [==[${ARG_EACH_CASE}]==])
+set(FENWARP_SUITES_FILE [==[${base}_tests.cmake]==])
+set(FENWARP_SUITES_INCLUDE [==[${base}_include.cmake]==])
+include([==[${FENWARP_GTEST_SUITES_SCRIPT}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()
 
 # A test that is a command line; `label` as above.

@@ -19,7 +19,12 @@
 #       makes EMPTY_FOLDER such a copy, to keep.
 #
 # Wine's own stderr chatter goes to a temporary file so ctest's pipe closes
-# when the program ends.
+# when the program ends; Wine's own "wine:" lines stay (they say why a
+# program could not run at all), all but the two about updating a prefix.
+#
+# Wine keeps its server's folder (wine-XXXXXX/) in TMPDIR: runs in a prefix
+# copy keep it inside the copy, so it goes with it, as do the temporary files
+# of a COMMAND run with --in-own-prefix.
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -33,7 +38,9 @@ prepare() {
   mkdir -p "$1"
   ( flock 9
     if [ ! -f "$1/system.reg" ]; then
-      WINEPREFIX=$1 wineboot -i >/dev/null 2>&1; WINEPREFIX=$1 wineserver -w
+      mkdir -p "$1/tmp"
+      TMPDIR=$1/tmp WINEPREFIX=$1 wineboot -i >/dev/null 2>&1; TMPDIR=$1/tmp WINEPREFIX=$1 wineserver -w
+      rm -rf "$1/tmp"
     fi ) 9>"$1.lock"
 }
 
@@ -77,6 +84,7 @@ if [ $own != 0 ]; then
   copy=$(mktemp -d "$clean.runs/XXXXXX") || exit 2
   copy_clean "$copy" || { rm -rf "$copy"; exit 2; }
   export WINEPREFIX=$copy
+  mkdir -p "$copy/tmp" && export TMPDIR=$copy/tmp
 else
   export WINEPREFIX=${FENWARP_WINEPREFIX:-$here/build/wineprefix$bits}
   prepare "$WINEPREFIX"
@@ -86,7 +94,7 @@ fi
 err=$(mktemp)
 finish() {
   # Keep real program stderr, drop Wine's own "fixme"/"err" noise.
-  grep -vE '^(wine:|[0-9a-f]{4}:(fixme|err|warn):)' "$err" >&2 || true
+  grep -vE '^([0-9a-f]{4}:(fixme|err|warn):|wine: (created the configuration directory|configuration in .* has been updated))' "$err" >&2 || true
   rm -f "$err"
   if [ -n "$copy" ]; then
     # The server must be gone before its prefix is: a new prefix could take

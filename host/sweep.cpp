@@ -70,19 +70,20 @@ std::uint64_t CallsCounted(const Faults& faults, const FaultArm& arm) {
   return arm.target == FaultArm::SystemCalls ? SystemCallsSeen().size() : faults.CallsSeen();
 }
 
-SweepReport Sweep(const std::string& name, const SweepRun& run, std::int32_t code) {
+SweepReport Sweep(const std::string& name, const SweepRun& run, std::int32_t code, const SweepProgress& progress) {
   SweepReport report;
   report.name = name;
   if (PlaysOneRunOnly(name, run)) return report;
   auto record = [&](const FaultArm& arm, const RunOutcome& outcome) {
     ++report.runs;
+    if (arm.mode == FaultArm::None) report.calls = outcome.calls;
     for (const std::string& p : outcome.problems) report.findings.push_back({arm, p});
+    if (progress) progress(report.runs, 1 + 2 * report.calls);
   };
 
   FaultArm clean;
   RunOutcome first = PlayInOwnProcess(name, run, clean);
   record(clean, first);
-  report.calls = first.calls;
 
   for (std::uint64_t k = 1; k <= report.calls; ++k) {
     for (FaultArm::Mode mode : {FaultArm::OnlyCall, FaultArm::FromCall}) {
@@ -98,7 +99,7 @@ SweepReport Sweep(const std::string& name, const SweepRun& run, std::int32_t cod
   return report;
 }
 
-SweepReport SweepSystemCalls(const std::string& name, const SweepRun& run) {
+SweepReport SweepSystemCalls(const std::string& name, const SweepRun& run, const SweepProgress& progress) {
   SweepReport report;
   report.name = name;
   report.target = FaultArm::SystemCalls;
@@ -106,12 +107,13 @@ SweepReport SweepSystemCalls(const std::string& name, const SweepRun& run) {
   auto record = [&](const FaultArm& arm, const RunOutcome& outcome) {
     ++report.runs;
     for (const std::string& p : outcome.problems) report.findings.push_back({arm, p});
+    if (progress) progress(report.runs, 1 + report.calls);
   };
   FaultArm clean;
   clean.target = FaultArm::SystemCalls;
   RunOutcome first = PlayInOwnProcess(name, run, clean);
-  record(clean, first);
   report.calls = first.systemCalls.size();
+  record(clean, first);
   report.systemCalls = first.systemCalls;
   for (std::uint64_t k = 1; k <= report.calls; ++k) {
     FaultArm arm{FaultArm::OnlyCall, k, 0, FaultArm::SystemCalls};

@@ -71,14 +71,20 @@ struct SweepReport {
   std::vector<SweepFinding> findings;
 };
 
+// Told after each run how many of how many are done (the total is known
+// from the first, clean run on).
+using SweepProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
 // Plays the clean run, then 2 runs for each of its calls. A clean run that
 // finds problems is reported as findings of the arm "clean", and the sweep
 // goes on with its count.
-SweepReport Sweep(const std::string& name, const SweepRun& run, std::int32_t code);
+SweepReport Sweep(const std::string& name, const SweepRun& run, std::int32_t code,
+                  const SweepProgress& progress = nullptr);
 
 // The same over the module's system calls: the clean run names them, then
 // one run refuses each in turn, with the code that call fails with.
-SweepReport SweepSystemCalls(const std::string& name, const SweepRun& run);
+SweepReport SweepSystemCalls(const std::string& name, const SweepRun& run,
+                             const SweepProgress& progress = nullptr);
 
 // One run on its own, in a child process like a sweep's runs: a crash,
 // sanitizer report or hang becomes a problem of the outcome. `what` names

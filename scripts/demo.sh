@@ -10,6 +10,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+# Build with every core this process may use, unless told otherwise.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 preset=win32 wine=cmake/wine-run.sh keep=0
 args=()
 for a in "$@"; do
@@ -46,7 +48,12 @@ if [ -n "$emf" ]; then
   build native
   echo
   echo "The EMF as SVG (by the Linux build's converter)"
-  build/native/tools/fenwarp-host/fenwarp-host svg "$emf" | sed 's/^/  /'
+  svg=$(build/native/tools/fenwarp-host/fenwarp-host svg "$emf")
+  if [ $keep = 1 ]; then
+    echo "  $svg"
+  else
+    echo "  written beside the EMF, and removed with the demo's folder (--keep keeps it)"
+  fi
 fi
 if [ $keep = 1 ]; then echo "(the demo's folder $workdir is kept)"; else echo "(the demo's folder $workdir is removed now; --keep keeps it)"; fi
 exit $status

@@ -3,10 +3,31 @@
 # (the product, under 32-bit Wine) and win64 (the product for 64-bit hosts,
 # under 64-bit Wine). Each test process sets up the registry it
 # needs on its own (a registry file, or under Wine a prefix of its own), so
-# nothing here touches a developer's registry or prefix.
+# nothing here touches a developer's registry or prefix. The two signed
+# releases are built and compared once, in the win64 run.
+#
+# Builds and tests run as many at once as this process may use cores
+# (nproc, which follows taskset); CMAKE_BUILD_PARALLEL_LEVEL and
+# CTEST_PARALLEL_LEVEL, when set, say otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+# Everything runs with a temporary folder of its own, which must be empty at
+# the end: a test leaves nothing behind.
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/fenwarp-test-all.XXXXXX")
+export TMPDIR=$tmp
+left_behind() {
+  if [ -n "$(ls -A "$tmp")" ]; then
+    echo "== left in the temporary folder ==" >&2
+    (cd "$tmp" && find . -mindepth 1 -maxdepth 2 | sort | head -n 40) >&2
+    rm -rf "$tmp"
+    return 1
+  fi
+  rm -rf "$tmp"
+}
+trap 'rm -rf "$tmp"' EXIT
 presets=(${FENWARP_PRESETS:-native native-asan win32 win64})
 for preset in "${presets[@]}"; do
   echo "== $preset =="
@@ -19,3 +40,4 @@ for preset in "${presets[@]}"; do
   fi
   ctest --preset "$preset"
 done
+left_behind

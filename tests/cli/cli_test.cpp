@@ -107,6 +107,11 @@ TEST_F(CliTest, DemoSendsTheSelectionToTheStandinAndLeavesNothingAlive) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("<svg"), std::string::npos) << svg;
   EXPECT_NE(o.out.find("as SVG: " + svg.string()), std::string::npos) << o.out;
+  // - is standard input and output: the same SVG from the same EMF.
+  std::ifstream emfFile(emf, std::ios::binary);
+  Output piped = Host({"svg", "-", "-"}, std::string((std::istreambuf_iterator<char>(emfFile)), {}));
+  EXPECT_EQ(piped.code, 0) << piped.err;
+  EXPECT_EQ(piped.out, text);
 #else
   EXPECT_NE(o.out.find("as SVG: not on this build"), std::string::npos) << o.out;
 #endif
@@ -123,9 +128,35 @@ TEST_F(CliTest, DemoRemovesItsTemporaryFolderUnlessKept) {
     fs::path folder = o.out.substr(head.size(), o.out.find('\n') - head.size());
     EXPECT_EQ(fs::exists(folder), keep) << folder;
     EXPECT_EQ(o.out.find("is removed now") != std::string::npos, !keep) << o.out;
+#ifndef _WIN32
+    // The SVG's path is shown only where it stays.
+    const std::string svgLine = "  as SVG: ";
+    const std::size_t at = o.out.find(svgLine);
+    ASSERT_NE(at, std::string::npos) << o.out;
+    const std::string svg = o.out.substr(at + svgLine.size(), o.out.find('\n', at) - at - svgLine.size());
+    if (keep)
+      EXPECT_TRUE(fs::exists(svg)) << svg;
+    else
+      EXPECT_EQ(svg, "written beside it, and removed with the demo's folder (--keep keeps it)");
+#endif
     std::error_code ec;
     fs::remove_all(folder, ec);
   }
+}
+
+// A work folder used again starts as a new one would, unless kept: a first
+// start finds no settings file of an earlier run.
+TEST_F(CliTest, AReusedWorkFolderStartsFreshUnlessKept) {
+  const std::string earlier = Write("earlier.json", "{\"setup\": {\"settingsFile\": \"[General]\\r\\nEmbAppType=4\\r\\n\"},"
+                                                    " \"steps\": [\"startup\", \"shutdown\"]}");
+  const std::string firstStart = FENWARP_SOURCE_DIR "/examples/first-start-nothing-installed.json";
+  const std::string work = (root / "work").string();
+  ASSERT_EQ(Host({"--workdir", work, "run", earlier}).code, 0);
+  Output fresh = Host({"--workdir", work, "run", firstStart});
+  EXPECT_EQ(fresh.code, 0) << fresh.out << fresh.err;
+  ASSERT_EQ(Host({"--workdir", work, "run", earlier}).code, 0);
+  Output kept = Host({"--workdir", work, "--keep", "run", firstStart});
+  EXPECT_EQ(kept.code, 1) << "the earlier run's settings file was not kept: " << kept.out;
 }
 
 struct BadInput {
@@ -305,11 +336,14 @@ TEST_F(CliTest, KeepsTheCommandLineConventionsAndItsExitCodes) {
       {"an unknown option", {"--bogus"}, "", 2, nullptr, "fenwarp-host: "},
       {"run without a scenario", {"run"}, "", 2, nullptr, "fenwarp-host: "},
       {"a bad option value", {"--dialogs", "paper", "run", "{ok}"}, "", 2, nullptr, "fenwarp-host: --dialogs"},
-      {"a negative wait", {"--wait", "-5", "run", "{ok}"}, "", 2, nullptr, "fenwarp-host: --wait"},
-      {"an option before the command", {"--keep", "--wait", "500", "run", "{ok}"}, "", 0, "OK\n", nullptr},
+      {"a negative wait", {"--wait", "-5", "run", "{ok}"}, "", 2, nullptr, "fenwarp-host: --wait: -5 is not in range"},
+      {"a wait that is no number", {"--wait", "abc", "run", "{ok}"}, "", 2, nullptr,
+       "fenwarp-host: --wait: 'abc' is not a number of milliseconds"},
+      {"an option before the command", {"--workdir", "{root}/work", "--wait", "500", "run", "{ok}"}, "", 0, "OK\n", nullptr},
       {"an option after the command", {"run", "{ok}", "--wait", "500"}, "", 0, "(removed afterwards)", nullptr},
       {"an option between", {"run", "--wait", "500", "{ok}"}, "", 0, "OK\n", nullptr},
       {"- reads standard input", {"run", "-"}, "{\"steps\": [\"startup\", \"shutdown\"]}", 0, "(standard input)\n", nullptr},
+      {"svg of standard input", {"svg", "-"}, "no EMF", 2, nullptr, "fenwarp-host: (standard input): "},
       {"bad standard input", {"run", "-"}, "{", 2, nullptr, "fenwarp-host: (standard input):1:2: not valid JSON"},
       {"a folder for a scenario", {"run", "{root}/folder"}, "", 2, nullptr, "fenwarp-host: {root}/folder: cannot open the scenario file: Is a directory"},
       {"a missing module", {"--module", "{root}/none.aip", "run", "{ok}"}, "", 2, nullptr,
@@ -322,6 +356,7 @@ TEST_F(CliTest, KeepsTheCommandLineConventionsAndItsExitCodes) {
        "fenwarp-host: {root}/no/t.jsonl: cannot write the transcript: No such file or directory"},
       {"svg of a missing file", {"svg", "{root}/none.emf"}, "", 2, nullptr,
        "fenwarp-host: {root}/none.emf: cannot open the EMF file: No such file or directory"},
+      {"svg of a file that is no EMF", {"svg", "{ok}"}, "", 2, nullptr, "fenwarp-host: {ok}: "},
       {"--interactive alone", {"--interactive", "run", "{ok}"}, "", 2, nullptr, "fenwarp-host: --interactive needs --dialogs windows"},
       {"--screenshot alone", {"--screenshot", "{root}/s", "run", "{ok}"}, "", 2, nullptr, "fenwarp-host: --screenshot needs --dialogs windows"},
       {"a sweep waits for nobody", {"--dialogs", "windows", "--interactive", "sweep", "{ok}"}, "", 2, nullptr,
@@ -353,6 +388,11 @@ TEST_F(CliTest, KeepsTheCommandLineConventionsAndItsExitCodes) {
     EXPECT_LT(o.out.size(), 3000u) << "the description is not echoed whole";
   }
   EXPECT_FALSE(fs::exists(root / "no")) << "nothing made for a run that never started";
+  // - names standard output for the transcript too; its lines come first.
+  Output piped = Host({"--transcript", "-", "run", ok});
+  EXPECT_EQ(piped.code, 0) << piped.err;
+  EXPECT_EQ(piped.out.rfind("{\"caller\":\"SP Interface\",\"kind\":\"message\"", 0), 0u) << piped.out;
+  EXPECT_FALSE(fs::exists("-")) << "a file named - was written";
   // A transcript the run never wrote is not left behind.
   Output bad = Host({"--transcript", (root / "t.jsonl").string(), "run", (root / "missing.json").string()});
   EXPECT_EQ(bad.code, 2);

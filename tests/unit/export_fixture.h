@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "host/actions/action_manager.h"
@@ -47,10 +48,27 @@ inline host::Document& OpenThreeShapes(host::Host& h, const std::vector<std::str
   return h.Get<host::Documents>().Open(spec);
 }
 
+// The folder of a test's scratch files.
+inline std::string ScratchFolder(const ::testing::TestInfo& info) {
+  return ::testing::TempDir() + "fenwarp_docs_" + info.test_suite_name() + "_" + info.name();
+}
+
+// Removes a test's scratch folder when the test ends.
+class ScratchFolderRemover : public ::testing::EmptyTestEventListener {
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    std::error_code ec;
+    std::filesystem::remove_all(host::RealFilePath(ScratchFolder(info)), ec);
+  }
+};
+
 // A scratch file for this test, as the module names files (Windows form).
 inline std::string ScratchPath(const std::string& name) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string dir = ::testing::TempDir() + "fenwarp_docs_" + info->test_suite_name() + "_" + info->name();
+  static const bool removed_at_the_end = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ScratchFolderRemover);
+    return true;
+  }();
+  (void)removed_at_the_end;
+  std::string dir = ScratchFolder(*::testing::UnitTest::GetInstance()->current_test_info());
   std::filesystem::create_directories(host::RealFilePath(dir));
   std::string path = dir + "\\" + name;
   std::filesystem::remove(host::RealFilePath(path));

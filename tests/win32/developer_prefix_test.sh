@@ -14,6 +14,8 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 rm -rf "$work"
 mkdir -p "$work"
 dev=$work/developer-prefix
+# Wine's server folder for that prefix goes with the work folder.
+mkdir -p "$work/tmp" && export TMPDIR=$work/tmp
 # The prefix's own server goes before the prefix does.
 trap 'WINEPREFIX=$dev wineserver -k >/dev/null 2>&1; WINEPREFIX=$dev wineserver -w >/dev/null 2>&1; rm -rf "$work"' EXIT
 "$wine_run" --copy-clean-prefix "$dev" || fail "cannot make the developer's prefix"

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include <CLI/CLI.hpp>
@@ -22,6 +25,7 @@
 #include "host/preload.h"
 #include "runner.h"
 #include "scenario.h"
+#include "setup.h"
 #include "sweep_command.h"
 
 namespace fs = std::filesystem;
@@ -180,9 +184,14 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
   app.set_version_flag("--version", VersionText(), "Print the version and exit");
   RunOptions options;
   std::string dialogs = "scripted";
-  app.add_option("--workdir", options.workdir, "Folder to work in (made when missing, kept); default: a new temporary one")
+  app.add_option("--workdir", options.workdir,
+                 "Folder to work in (made when missing, kept); default: a new temporary one. A run starts from what a "
+                 "new folder holds: the apps/, settings/ and registry.txt an earlier run left there go first, unless "
+                 "--keep")
       ->type_name("DIR");
-  app.add_option("--transcript", options.transcriptPath, "Write every host call as JSON Lines to FILE")->type_name("FILE");
+  app.add_option("--transcript", options.transcriptPath,
+                 "Write every host call as JSON Lines to FILE; - writes them to standard output")
+      ->type_name("FILE");
   app.add_option("--dialogs", dialogs, "Dialog manager: scripted (default) or windows (win32 build, real windows)")
       ->check(CLI::IsMember({"scripted", "windows"}));
   app.add_flag("--interactive", options.interactive,
@@ -191,11 +200,23 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
       ->type_name("DIR");
   app.add_option("--wait", options.receiptTimeoutMs, "How long a started application may take to answer (ms)")
       ->type_name("MS")
-      ->check(CLI::Range(0, 3600000))
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            long long ms = 0;
+            const char* end = value.data() + value.size();
+            auto [stop, ec] = std::from_chars(value.data(), end, ms);
+            if (value.empty() || ec == std::errc::invalid_argument || stop != end)
+              return "'" + value + "' is not a number of milliseconds";
+            if (ec == std::errc::result_out_of_range || ms < 0 || ms > 3600000)
+              return value + " is not in range 0 to 3600000";
+            return std::string();
+          },
+          "0 to 3600000"))
       ->default_val(options.receiptTimeoutMs);
   app.add_option("--module", options.modulePath, "The plug-in module to load; default: the one this build made")
       ->type_name("FILE");
-  app.add_flag("--keep", options.keepWorkdir, "Keep the temporary work folder of a run");
+  app.add_flag("--keep", options.keepWorkdir,
+               "Keep the temporary work folder of a run; with --workdir, start from what an earlier run left there");
   std::vector<std::string> preloads;
   app.add_option("--preload", preloads,
                  "Load the library FILE into this process before the module and keep it loaded until the end, as "
@@ -222,8 +243,10 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
 
   std::string emfPath, svgPath;
   CLI::App* svg = app.add_subcommand("svg", "Convert an EMF file to SVG (Linux build)");
-  svg->add_option("emf", emfPath, "The EMF file")->required()->type_name("FILE.emf");
-  svg->add_option("svg", svgPath, "The SVG to write; default: beside the EMF")->type_name("FILE.svg");
+  svg->add_option("emf", emfPath, "The EMF file; - reads it from standard input")->required()->type_name("FILE.emf");
+  svg->add_option("svg", svgPath, "The SVG to write; - writes it to standard output; default: beside the EMF (for - "
+                                  "standard output)")
+      ->type_name("FILE.svg");
   CLI::App* apps = app.add_subcommand(
       "apps", "List the embroidery applications a scenario can name, one a line: bit, label, registry key under "
               "HKEY_CURRENT_USER, program, with a tab between");
@@ -262,15 +285,39 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
     return kExitOk;
   }
   if (*svg) {
+    // Standard input and output go through files of a folder of its own.
     std::error_code ec;
+    const bool emfIn = emfPath == kStdin;
+    const bool svgOut = svgPath == kStdin || (emfIn && svgPath.empty());
+    std::optional<WorkFolder> pipes;
+    if (emfIn || svgOut) {
+      pipes.emplace(std::string(), false);
+      if (!pipes->ok()) return errors.Failed(pipes->error());
+    }
+    if (emfIn) {
+      emfPath = NativeText(pipes->path() / "in.emf");
+      std::ofstream file(host::PathFromNative(emfPath), std::ios::binary);
+      file << in.rdbuf();
+      if (!file) return errors.Failed("(standard input): cannot keep the EMF in " + emfPath);
+    }
+    const std::string emfName = emfIn ? "(standard input)" : emfPath;
+    if (svgOut) svgPath = NativeText(pipes->path() / "out.svg");
     if (!fs::is_regular_file(host::PathFromNative(emfPath), ec)) {
       errno = ec ? ec.value() : (fs::exists(host::PathFromNative(emfPath), ec) ? EISDIR : ENOENT);
       return errors.Usage(emfPath + ": cannot open the EMF file: " + Reason());
     }
-    if (svgPath.empty()) svgPath = host::NativeFromPath(host::PathFromNative(emfPath).replace_extension(".svg"));
+    // A file that is no EMF is bad input, like a missing one.
+    host::emf::Summary summary;
     std::string error;
-    if (!host::emf::ToSvg(emfPath, svgPath, &error)) return errors.Failed(emfPath + ": " + error);
-    out << svgPath << "\n";
+    if (!host::emf::Read(emfPath, &summary, &error)) return errors.Usage(emfName + ": " + error);
+    if (svgPath.empty()) svgPath = host::NativeFromPath(host::PathFromNative(emfPath).replace_extension(".svg"));
+    if (!host::emf::ToSvg(emfPath, svgPath, &error)) return errors.Failed(emfName + ": " + error);
+    if (!svgOut) {
+      out << svgPath << "\n";
+      return kExitOk;
+    }
+    std::ifstream file(host::PathFromNative(svgPath), std::ios::binary);
+    out << file.rdbuf();
     return kExitOk;
   }
 
@@ -283,7 +330,9 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
       return errors.Usage(options.modulePath + ": cannot open the module: " + Reason());
     }
   }
-  if (!options.transcriptPath.empty()) {
+  if (options.transcriptPath == kStdin) {
+    options.transcriptOut = &out;
+  } else if (!options.transcriptPath.empty()) {
     // Made to see that it can be, and gone again until the run writes it.
     std::error_code ec;
     bool existed = fs::exists(host::PathFromNative(options.transcriptPath), ec);
@@ -329,7 +378,7 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
       // find their folder gone, which is no news.
       QuietStandins quiet;
       return SweepScenario(scenario, options, out,
-                           sweepSystemCalls ? SweepTarget::kSystemCalls : SweepTarget::kHostCalls) == 0
+                           sweepSystemCalls ? SweepTarget::kSystemCalls : SweepTarget::kHostCalls, &err) == 0
                  ? kExitOk
                  : kExitFailed;
     }

@@ -146,7 +146,11 @@ DemoResult RunDemo(const RunOptions& asked, std::ostream& out) {
 #else
     if (host::emf::ToSvg(d.emfPath, svg, &error)) {
       d.svgPath = svg;
-      out << "  as SVG: " << svg << "\n";
+      // A path in a folder that is gone when the demo ends would name nothing.
+      if (r.workdirKept)
+        out << "  as SVG: " << svg << "\n";
+      else
+        out << "  as SVG: written beside it, and removed with the demo's folder (--keep keeps it)\n";
     } else {
       out << "  as SVG: not converted: " << error << "\n";
     }

@@ -381,7 +381,9 @@ RunResult RunScenario(const Scenario& s, const RunOptions& o) {
 
   Describe(h, r);
   run.Check();
-  if (!o.transcriptPath.empty() && !h.transcript().WriteJsonLines(o.transcriptPath))
+  if (o.transcriptOut != nullptr)
+    h.transcript().WriteJsonLines(*o.transcriptOut);
+  else if (!o.transcriptPath.empty() && !h.transcript().WriteJsonLines(o.transcriptPath))
     r.problems.push_back("cannot write the transcript to " + o.transcriptPath);
   return r;
 }

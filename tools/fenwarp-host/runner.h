@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ struct RunOptions {
   std::string workdir;            // empty: a fresh temporary folder
   bool keepWorkdir = false;       // keep that temporary folder afterwards
   std::string modulePath;         // empty: the module this build made
-  std::string transcriptPath;     // write the transcript there as JSON Lines
+  std::string transcriptPath;     // write the transcript there as JSON Lines ...
+  std::ostream* transcriptOut = nullptr;  // ... or, when set, to this stream
   bool windowsDialogs = false;    // real windows instead of the scripted dialogs
   bool interactive = false;       // ... that wait for a person, playing no actions
   std::string screenshotDir;      // ... each saved there as a PNG

@@ -86,12 +86,28 @@ bool WriteFile(const fs::path& path, const std::string& bytes) {
 
 }  // namespace
 
+// What a run makes in its work folder (docs/scenarios.md).
+constexpr const char* kMadeByARun[] = {"apps", "settings", "registry.txt"};
+
 WorkFolder::WorkFolder(const std::string& asked, bool keep) {
   std::error_code ec;
   if (!asked.empty()) {
     path_ = fs::absolute(asked, ec);
     if (!ec) fs::create_directories(path_, ec);
-    if (ec) error_ = "cannot make the work folder '" + asked + "': " + ec.message();
+    if (ec) {
+      error_ = "cannot make the work folder '" + asked + "': " + ec.message();
+      return;
+    }
+    // A run starts from what a new folder holds: what an earlier run made
+    // here (its settings file above all) goes first, unless kept.
+    if (!keep)
+      for (const char* made : kMadeByARun) {
+        fs::remove_all(path_ / made, ec);
+        if (ec) {
+          error_ = "cannot clear '" + (path_ / made).string() + "' of the work folder: " + ec.message();
+          return;
+        }
+      }
     return;
   }
   std::random_device random;

@@ -1,6 +1,7 @@
 #include "sweep_command.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 
@@ -167,7 +168,7 @@ RunOptions FaultedRunOptions(const RunOptions& options, const RunResult& clean, 
 }
 
 std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, std::ostream& out,
-                          SweepTarget target) {
+                          SweepTarget target, std::ostream* progress) {
   host::RunRules rules;
   // Answers the clean run gives by design are not failures of the sweep.
   for (const Step& step : scenario.steps)
@@ -179,6 +180,7 @@ std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, s
   cleanOptions.workdir.clear();
   cleanOptions.keepWorkdir = false;
   cleanOptions.transcriptPath.clear();
+  cleanOptions.transcriptOut = nullptr;
   const RunResult clean = RunScenario(scenario, cleanOptions);
 
   // The trees of the applications' vendors, and those of the keys the
@@ -198,6 +200,7 @@ std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, s
     o.workdir.clear();  // every run in a sandbox of its own
     o.keepWorkdir = false;
     o.transcriptPath.clear();
+    o.transcriptOut = nullptr;
     host::Baseline baseline;
     Told told;
     o.onReady = [&](host::Host& h) { baseline = host::TakeBaseline(h); };
@@ -212,8 +215,18 @@ std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, s
     if (arm.mode != host::FaultArm::None && !result.badScenario) JudgeEffect(scenario, clean, result, told, &outcome.problems);
     return outcome;
   };
-  host::SweepReport report = target == SweepTarget::kSystemCalls ? host::SweepSystemCalls(scenario.path, run)
-                                                                 : host::Sweep(scenario.path, run, kInjected);
+  // A sweep takes from seconds to minutes: a line at most once a second, and
+  // the last one, say how far it is.
+  auto last = std::chrono::steady_clock::now();
+  host::SweepProgress told = [&](std::uint64_t done, std::uint64_t total) {
+    auto now = std::chrono::steady_clock::now();
+    if (done < total && now - last < std::chrono::seconds(1)) return;
+    last = now;
+    *progress << "sweep: " << done << " of " << total << " runs done" << std::endl;
+  };
+  host::SweepReport report = target == SweepTarget::kSystemCalls
+                                  ? host::SweepSystemCalls(scenario.path, run, progress ? told : nullptr)
+                                  : host::Sweep(scenario.path, run, kInjected, progress ? told : nullptr);
   out << host::FormatReport(report);
   return report.findings.size();
 }

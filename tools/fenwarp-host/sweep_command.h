@@ -46,6 +46,6 @@ RunOptions FaultedRunOptions(const RunOptions& options, const RunResult& clean, 
 
 // Prints the report; answers the number of findings.
 std::size_t SweepScenario(const Scenario& scenario, const RunOptions& options, std::ostream& out,
-                          SweepTarget target = SweepTarget::kHostCalls);
+                          SweepTarget target = SweepTarget::kHostCalls, std::ostream* progress = nullptr);
 
 }  // namespace fwhost

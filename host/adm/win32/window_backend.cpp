@@ -357,10 +357,18 @@ bool WindowsDialogsAvailable(std::string* why) {
     DestroyWindow(probe);
     return true;
   }
+  // Under Wine the windows go to the desktop of the prefix's wineserver, made
+  // with the display of the first program it ran: with DISPLAY set here, that
+  // desktop has none.
   const char* display = std::getenv("DISPLAY");
-  *why = std::string("no display to show the windows on") +
-         (display == nullptr || *display == 0 ? " (DISPLAY is not set)" : " (DISPLAY=" + std::string(display) + ")") +
-         "; run it under a virtual one: xvfb-run -a cmake/wine-run.sh fenwarp-host.exe --dialogs windows ...";
+  if (display == nullptr || *display == 0)
+    *why = "no display to show the windows on (DISPLAY is not set); run it under a virtual one: "
+           "xvfb-run -a cmake/wine-run.sh fenwarp-host.exe --dialogs windows ...";
+  else
+    *why = "no display to show the windows on: DISPLAY=" + std::string(display) +
+           " is set, but no window can be made: no X server answers there, or the Wine desktop this run uses was "
+           "started without a display by an earlier program in the same prefix (it lasts until that prefix's "
+           "wineserver ends: wineserver -k ends it; cmake/wine-run.sh --own-prefix runs in a prefix of its own)";
   return false;
 }
 

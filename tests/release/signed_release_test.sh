@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# A release signed with a throwaway certificate made here: the module and the
-# installer carry signatures that verify against that certificate and not
-# against another one, the key's password shows nowhere, the signed module
-# still loads and sends, and it is the unsigned module plus a signature.
-#   signature_test.sh TESTED_MODULE FENWARP_HOST.exe SCENARIO.json WINE_RUN KIND
+# Two signed releases of one commit, made from the sources of one clean clone
+# in build folders of different names and depths, are the same bytes (both
+# modules, the installer, the zips, SHA256SUMS); the module and the installer
+# carry signatures that verify against the throwaway certificate made here and
+# not against another one; the key's password shows nowhere; the signed module
+# is the tested module plus a signature (when the tree is the commit), it
+# still loads and sends, and the signed setup installs a signed uninstaller.
+#   signed_release_test.sh TESTED_MODULE FENWARP_HOST.exe SCENARIO.json WINE_RUN KIND
 # (KIND: the tested module's, win32 or win64; WINE_RUN runs the host.)
+#
+# An unsigned release is the same steps without the signing, so one pair of
+# signed releases proves both that and the signing. Each release unpacks the
+# commit into a new folder under TMPDIR and builds there: two TMPDIRs are the
+# two folders.
 set -euo pipefail
 tested=$(realpath "$1") host=$(realpath "$2") scenario=$(realpath "$3") wine_run=$(realpath "$4") kind=$5
 source "$(dirname "$0")/clone_head.sh"
@@ -23,12 +31,28 @@ make_cert "Fenwarp throwaway signer" signer
 make_cert "Someone else" other
 
 clone_head "$work/src"
-FENWARP_SIGN_PASSWORD=$password "$work/src/scripts/release.sh" --jobs "${FENWARP_RELEASE_JOBS:-2}" \
-  --cert "$work/signer.pem" --key "$work/signer.key" --out "$work/dist" >"$work/release.log" 2>&1 ||
-  { cat "$work/release.log"; exit 1; }
-! grep -qF "$password" "$work/release.log" || fail "the key's password is in the release output"
+release() { # release NAME BUILD_PARENT: a signed release into $work/NAME
+  mkdir -p "$2"
+  TMPDIR=$2 FENWARP_SIGN_PASSWORD=$password "$work/src/scripts/release.sh" --jobs "${FENWARP_RELEASE_JOBS:-2}" \
+    --cert "$work/signer.pem" --key "$work/signer.key" --out "$work/$1" >"$work/$1.log" 2>&1 ||
+    { cat "$work/$1.log"; exit 1; }
+  [ -z "$(ls -A "$2")" ] || fail "the release left $(ls -A "$2" | head -1) in its build folder's parent"
+}
+release dist "$work/a"
+release dist-b "$work/somewhere/much/deeper/b"
+
+if ! diff -r "$work/dist" "$work/dist-b"; then
+  fail "two releases of $commit differ"
+fi
+for f in win32/Fenwarp.aip win64/Fenwarp.aip "Fenwarp-*-setup.exe" "Fenwarp-*-win32.zip" "Fenwarp-*-win64.zip"; do
+  # shellcheck disable=SC2086
+  ls "$work/dist/"$f >/dev/null 2>&1 || fail "the release has no $f"
+done
+for log in dist dist-b; do
+  ! grep -qF "$password" "$work/$log.log" || fail "the key's password is in the release output"
+done
 ! grep -rqF "$password" "$work/dist" || fail "the key's password is in the release"
-(cd "$work/dist" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS of the signed release do not verify"
+(cd "$work/dist" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS of the release do not verify"
 
 setup=$(ls "$work"/dist/Fenwarp-*-setup.exe)
 for f in "$work/dist/win32/Fenwarp.aip" "$work/dist/win64/Fenwarp.aip" "$setup"; do
@@ -47,7 +71,10 @@ done
 
 osslsigncode remove-signature -in "$work/dist/$kind/Fenwarp.aip" -out "$work/unsigned.aip" >/dev/null
 if tree_is_head; then
-  cmp -s "$work/unsigned.aip" "$tested" || fail "signing changed the module beyond adding the signature"
+  cmp -s "$work/unsigned.aip" "$tested" ||
+    fail "the released $kind module is not the tested one plus a signature"
+else
+  echo "note: the tree has uncommitted changes; the tested module was not compared with the release"
 fi
 
 # Windows loads the signed module as before.
@@ -69,5 +96,6 @@ else
   fail "the signed setup did not install"
 fi
 rm -rf "$signed_dir"
-[ "$failures" -eq 0 ] || exit 1
-echo "the signed release verifies"
+[ "$failures" -eq 0 ] || { echo "$failures failed"; exit 1; }
+cat "$work/dist/SHA256SUMS"
+echo "two signed releases of $commit: the same bytes, and the signatures verify"
