@@ -39,7 +39,10 @@ void AlertWithCode(sdk::PluginRef plugin, const char* text, sdk::Err code, sdk::
 // The failure tail, shown in full after whatever the command line holds: the
 // whole line once the start was tried, nothing before.
 sdk::Err AlertFailure(sdk::PluginRef plugin, const char* commandLine, sdk::Err code) {
-  TellFailure(std::string(commandLine) + texts::kStartFailed + std::to_string(code) + CodeAdvice(plugin, code));
+  // The line as started, its paths in the one form the system shows them in.
+  std::string shown(commandLine);
+  platform::ToShownPath(shown.data());
+  TellFailure(shown + texts::kStartFailed + std::to_string(code) + CodeAdvice(plugin, code));
   return code;
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -401,7 +402,10 @@ TEST_F(SendTest, MissingExecutableShowsTheCommandLineAndTheSystemCode) {
   ASSERT_EQ(player.Send("SP Interface", "Startup"), 0);
   EXPECT_EQ(Send(), 2);
   ASSERT_GE(host.alerts().size(), 1u);
-  EXPECT_EQ(host.alerts()[0].text, ExpectedCommandLine(" -opt -wizard") +
+  // The line in the one form the system shows paths in (on Linux "/" only).
+  std::string shown = ExpectedCommandLine(" -opt -wizard");
+  if (fs::path::preferred_separator == '/') std::replace(shown.begin(), shown.end(), '\\', '/');
+  EXPECT_EQ(host.alerts()[0].text, shown +
                                        " returned with error: 2: The embroidery application's program file is "
                                        "missing. Reinstall the application.");
   EXPECT_TRUE(fs::exists(Target())) << "the export ran before the start failed";

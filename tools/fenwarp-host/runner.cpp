@@ -216,7 +216,7 @@ class Run {
 
     if (e.alerts) {
       std::vector<std::string> expected, shown;
-      for (const auto& a : *e.alerts) expected.push_back(Expand(a, r_));
+      for (const auto& a : *e.alerts) expected.push_back(ShownAlert(Expand(a, r_)));
       for (const auto& a : r_.alerts) shown.push_back(a.text);
       if (expected != shown) {
         std::string line = "alerts: expected " + Shown(expected) + ", shown " + Shown(shown);
@@ -304,6 +304,15 @@ void Describe(host::Host& h, RunResult& r) {
 }
 
 }  // namespace
+
+std::string ShownAlert(std::string text) {
+#ifndef _WIN32
+  // A scenario writes the paths of its alerts as on Windows; the Linux build
+  // of the module shows a path with "/" throughout, never a mix of the two.
+  std::replace(text.begin(), text.end(), '\\', '/');
+#endif
+  return text;
+}
 
 std::string Expand(const std::string& text, const RunResult& run) {
   std::string out = text;

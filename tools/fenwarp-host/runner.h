@@ -97,6 +97,10 @@ RunResult RunScenario(const Scenario& scenario, const RunOptions& options);
 // folder as its AppPath names it) in an expected text.
 std::string Expand(const std::string& text, const RunResult& run);
 
+// An expected alert as the build's module shows it: a scenario writes its
+// paths with "\\"; on Linux they are shown with "/".
+std::string ShownAlert(std::string text);
+
 // 'PARM' (1347568205), or the plain number when it is no four-character code.
 std::string CodeText(Code code);
 
