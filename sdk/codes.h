@@ -13,6 +13,21 @@ constexpr std::int32_t FourCC(const char (&s)[5]) {
                                    static_cast<std::uint32_t>(static_cast<unsigned char>(s[3])));
 }
 
+// The reverse, as a person reads a code: true with its four characters in
+// `text` (and a terminator) for a code beyond -65536..65535 whose four bytes
+// are all printable ASCII; false for a code read as a number.
+constexpr bool FourCCText(std::int32_t code, char (&text)[5]) {
+  if (code >= -65536 && code <= 65535) return false;
+  const auto u = static_cast<std::uint32_t>(code);
+  for (int i = 0; i < 4; ++i) {
+    const auto c = static_cast<unsigned char>(u >> (24 - 8 * i));
+    if (c < 0x20 || c > 0x7E) return false;
+    text[i] = static_cast<char>(c);
+  }
+  text[4] = '\0';
+  return true;
+}
+
 constexpr Err kNoErr = 0;
 // A precondition or host reference check failed in the plug-in.
 constexpr Err kCantErr = FourCC("CANT");

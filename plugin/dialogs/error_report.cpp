@@ -63,12 +63,8 @@ void FormatCodeText(sdk::Err code, char (&text)[20]) {
     FromLengthPrefixed(converted, text, sizeof text);
     return;
   }
-  auto u = static_cast<std::uint32_t>(code);
-  char chars[4] = {static_cast<char>(u >> 24), static_cast<char>(u >> 16), static_cast<char>(u >> 8),
-                   static_cast<char>(u)};
-  bool printable = true;
-  for (char c : chars) printable = printable && c >= 0x20 && c <= 0x7E;
-  if (!printable) {
+  char chars[5];
+  if (!sdk::FourCCText(code, chars)) {
     // A code that is no four-character code (65536, a host's large number)
     // would show as nothing or as control characters; show its number.
     std::to_chars(text, text + sizeof text - 1, code);  // text is zeroed above: what follows ends it

@@ -1,8 +1,7 @@
 #include "plugin/shell/alerts.h"
 
-#include <cstdint>
-
 #include "plugin/shell/suites.h"
+#include "sdk/codes.h"
 
 namespace fenwarp {
 namespace {
@@ -31,16 +30,8 @@ bool ExchangeFailureTold(bool told) {
 
 std::string CodeAdvice(sdk::PluginRef plugin, sdk::Err shown, sdk::Err cause) {
   std::string tail;
-  // Only a code beyond the numbers, of four printable characters, has a
-  // readable form of its own.
-  if (shown < -65536 || shown > 65535) {
-    auto u = static_cast<std::uint32_t>(shown);
-    char readable[5] = {static_cast<char>(u >> 24), static_cast<char>(u >> 16), static_cast<char>(u >> 8),
-                        static_cast<char>(u), '\0'};
-    bool printable = true;
-    for (int i = 0; i < 4; ++i) printable = printable && readable[i] >= 0x20 && readable[i] <= 0x7E;
-    if (printable) tail.append(" ('").append(readable).append("')");
-  }
+  char readable[5];
+  if (sdk::FourCCText(shown, readable)) tail.append(" ('").append(readable).append("')");
   char advice[256];
   if (lookUpMessage(plugin, cause, advice) && advice[0] != '\0') tail.append(": ").append(advice);
   return tail;
