@@ -144,18 +144,18 @@ sdk::Err FindEmfWriter(sdk::SPBasicSuite* basic, char (&name)[kPathSize], bool* 
   return result != sdk::kNoErr ? result : released;
 }
 
-// Writes the document or its selection to `targetPath`; `exported` says
+// Writes the document or its selection to `targetPath`; `documentOpen` says
 // whether a document was open to write. Answers 0, 'CANT' for a failed
 // export, or the code of a refused document query or selection test.
-sdk::Err ExportTo(const char* targetPath, const char* formatName, bool* exported) {
-  *exported = false;
+sdk::Err ExportTo(const char* targetPath, const char* formatName, bool* documentOpen) {
+  *documentOpen = false;
   return Guarded([&] {
     sdk::DocumentHandle document = nullptr;
     // A refusal is not "nothing open": the earlier file handed over in its
     // place would make the failure look like success.
     ThrowIfError(GetCurrentDocument(&document));
     if (document == nullptr) return;  // nothing open: an earlier file is handed over
-    *exported = true;
+    *documentOpen = true;
     ai::UnicodeString path(targetPath, sdk::kPlatformEncoding);
     DocumentExport exporter;
     sdk::Err exported = HasSelectedArt(-1) ? exporter.ExportSelectionAs(path, formatName, "emf")
@@ -206,8 +206,8 @@ sdk::Err SendToEmbApplication(sdk::MenuMessage* message) {
     return sdk::kCantErr;
   }
 
-  bool exported = false;
-  if (sdk::Err err = ExportTo(targetPath, emfFormatName, &exported)) {
+  bool documentOpen = false;
+  if (sdk::Err err = ExportTo(targetPath, emfFormatName, &documentOpen)) {
     AlertWithCode(plugin, texts::kExportFailed, err, err);
     return err;
   }
@@ -216,7 +216,7 @@ sdk::Err SendToEmbApplication(sdk::MenuMessage* message) {
   bool there = platform::FileExists(targetPath);
   if (!there || !platform::FileIsReadWrite(targetPath)) {
     auto error = static_cast<sdk::Err>(platform::LastError());
-    AlertWithCode(plugin, texts::kExportFailed, error, !exported && !there ? kNoDocumentCause : kNoFileCause);
+    AlertWithCode(plugin, texts::kExportFailed, error, !documentOpen && !there ? kNoDocumentCause : kNoFileCause);
     return sdk::kParmErr;
   }
   return StartApplication(plugin, handOver.commandLine);
