@@ -80,6 +80,13 @@ include([==[${FENWARP_GTEST_SUITES_SCRIPT}]==])
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()
 
+# A test that takes long says so with the COST property, its usual seconds
+# on one core: a fresh build has no timings of an earlier run, and ctest then
+# starts its tests in the order they are declared, so a test of minutes
+# declared late would run alone at the end of a run on two cores. With COST
+# ctest starts the costliest first and the short ones fill the other cores.
+# The Windows builds' long GoogleTest suites (EACH_CASE) get theirs below.
+
 # A test that is a command line; `label` as above.
 function(fenwarp_add_test name label)
   cmake_parse_arguments(ARG "" "" "COMMAND;PROPERTIES" ${ARGN})

@@ -65,6 +65,11 @@ if(NOT EXISTS "${FENWARP_SUITES_FILE}" OR
     foreach(word IN LISTS FENWARP_SUITES_PROPERTIES)
       string(APPEND properties " [==[${word}]==]")
     endforeach()
+    # A case of a long suite takes tens of seconds: started before the short
+    # suites, it does not end a run alone.
+    if(suite MATCHES "\\.")
+      string(APPEND properties " COST 30")
+    endif()
     string(APPEND content "add_test([==[${suite}]==]${command})\n"
       "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${FENWARP_SUITES_WORKING_DIRECTORY}]==]${properties})\n")
   endforeach()
