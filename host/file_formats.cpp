@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/suite_catalog.h"
+#include "host/suites/catalog.h"
 #include "sdk/codes.h"
 #include "sdk/file_format_suite.h"
 

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "host/native_text.h"
-#include "host/strings.h"
-#include "host/suite_catalog.h"
+#include "host/suites/catalog.h"
+#include "host/suites/string_suites.h"
 #include "sdk/folders_suite.h"
 
 namespace host {

@@ -1,8 +1,8 @@
 // "AI Menu Suite" 8 over the host's menu model.
 #include "host/menus.h"
 
-#include "host/strings.h"
-#include "host/suite_catalog.h"
+#include "host/suites/catalog.h"
+#include "host/suites/string_suites.h"
 #include "sdk/menu_suite.h"
 
 namespace host {

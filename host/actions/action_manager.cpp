@@ -11,8 +11,8 @@
 #include "host/documents/files.h"
 #include "host/file_formats.h"
 #include "host/module_paths.h"
-#include "host/strings.h"
-#include "host/suite_catalog.h"
+#include "host/suites/catalog.h"
+#include "host/suites/string_suites.h"
 #include "sdk/action_suite.h"
 #include "sdk/codes.h"
 

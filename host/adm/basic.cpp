@@ -7,7 +7,7 @@
 #include "host/adm/dialog_manager.h"
 #include "host/adm/string_lists.h"
 #include "host/host.h"
-#include "host/suite_catalog.h"
+#include "host/suites/catalog.h"
 #include "sdk/adm_suites.h"
 #include "sdk/codes.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "host/adm/dialog_manager.h"
-#include "host/suite_catalog.h"
+#include "host/suites/catalog.h"
 
 namespace host {
 namespace {

@@ -6,8 +6,8 @@
 #include "host/documents/codes.h"
 #include "host/documents/documents.h"
 #include "host/documents/files.h"
-#include "host/strings.h"
-#include "host/suite_catalog.h"
+#include "host/suites/catalog.h"
+#include "host/suites/string_suites.h"
 #include "sdk/codes.h"
 #include "sdk/document_suites.h"
 
