@@ -1,5 +1,5 @@
 // "AI Document Suite" 10, "AI Document List Suite" 5, "AI Art Set Suite" 6 and
-// "AI Art Suite" 13 over the host's document model.
+// "AI Art Suite" 13 over the host's document model (host/documents/).
 #include <algorithm>
 #include <deque>
 
