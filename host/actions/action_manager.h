@@ -1,5 +1,6 @@
-// "AI Action Manager Suite" 3: parameter blocks with typed entries, and the
-// host's recorded actions, performed for real on the document model:
+// What "AI Action Manager Suite" 3 (host/suites/action_suite.cpp) works on:
+// parameter blocks with typed entries, and the host's recorded actions,
+// performed for real on the document model:
 //
 //   "adobe_newDocument"    opens a new document: title 'name', size 'wdth' x
 //                          'heit' (points); listed first and current
