@@ -2,9 +2,8 @@
 // exception filter, an abort the C runtime's SIGABRT handler (the module and
 // the host share msvcrt.dll, so the module's abort and std::terminate, which
 // ends in abort, come here too). Either walks the stack from where it
-// happened with dbghelp, which reads the DWARF and the COFF symbol table of
-// MinGW's PE files, and ends the process at once: after a crash nothing else
-// of the program may run.
+// happened with dbghelp, which reads the DWARF in MinGW's PE files, and ends
+// the process at once: after a crash nothing else of the program may run.
 #include <windows.h>
 // dbghelp.h needs windows.h before it.
 #include <dbghelp.h>
@@ -198,8 +197,6 @@ __attribute__((optimize("no-omit-frame-pointer"), noinline)) void OnAbort(int) {
 }  // namespace
 
 void InstallCrashReport() {
-  // No dialog box of the system's for a crash: the report is the answer.
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
   SetUnhandledExceptionFilter(OnException);
   std::signal(SIGABRT, OnAbort);
 }
