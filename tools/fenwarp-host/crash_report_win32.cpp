@@ -83,6 +83,18 @@ void PrintSymbol(HANDLE process, DWORD64 address, DWORD64 before) {
     std::fprintf(stderr, " [%s:%lu]", line.FileName, static_cast<unsigned long>(line.LineNumber));
 }
 
+#ifdef _WIN64
+// The unwind data of the function at `address` from its module's own table,
+// as the system's unwinder finds it: the program's module is not among
+// dbghelp's (StartSymbols), and its frames must unwind all the same.
+PVOID CALLBACK FunctionTableOf(HANDLE, DWORD64 address) {
+  DWORD64 base = 0;
+  return RtlLookupFunctionEntry(address, &base, nullptr);
+}
+
+DWORD64 CALLBACK ModuleBaseOf(HANDLE, DWORD64 address) { return reinterpret_cast<ULONG_PTR>(HolderOf(address)); }
+#endif
+
 // The return addresses of the stack that `context` describes, innermost
 // first (the first is where it stands); answers how many.
 int WalkStack(HANDLE process, CONTEXT context, DWORD64 (&pcs)[kMostFrames]) {
@@ -102,8 +114,14 @@ int WalkStack(HANDLE process, CONTEXT context, DWORD64 (&pcs)[kMostFrames]) {
   const DWORD64 start = frame.AddrPC.Offset;
   int count = 0;
   while (count < kMostFrames) {
+#ifdef _WIN64
+    const bool walked = StackWalk64(machine, process, GetCurrentThread(), &frame, &context, nullptr,
+                                    FunctionTableOf, ModuleBaseOf, nullptr);
+#else
+    // 32-bit code has no unwind table: dbghelp unwinds by the modules' DWARF.
     const bool walked = StackWalk64(machine, process, GetCurrentThread(), &frame, &context, nullptr,
                                     SymFunctionTableAccess64, SymGetModuleBase64, nullptr);
+#endif
     const DWORD64 pc = frame.AddrPC.Offset;
     if (walked && pc != 0) {
       pcs[count++] = pc;
