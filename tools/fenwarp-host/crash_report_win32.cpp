@@ -191,8 +191,9 @@ LONG WINAPI OnException(EXCEPTION_POINTERS* info) {
 }
 
 // The frames above the C runtime's abort: those of the report and of the
-// runtime itself are left out. With a frame pointer of its own, for Wine's
-// RtlCaptureContext, which takes the caller's registers from it.
+// runtime itself are left out. With a frame pointer of its own: Wine's
+// 32-bit RtlCaptureContext takes its caller's registers from the caller's
+// frame pointer.
 __attribute__((optimize("no-omit-frame-pointer"), noinline)) void OnAbort(int) {
   if (InterlockedExchange(&reporting, 1) != 0) End();
   CONTEXT context{};
