@@ -1,4 +1,4 @@
-// "AI Folders Suite" 3 and the host's settings folder.
+// The host's settings folder.
 #include "host/folders.h"
 
 #include <filesystem>
@@ -6,9 +6,6 @@
 #include <system_error>
 
 #include "host/native_text.h"
-#include "host/strings.h"
-#include "host/suite_catalog.h"
-#include "sdk/folders_suite.h"
 
 namespace host {
 namespace fs = std::filesystem;
@@ -28,27 +25,6 @@ std::string MakeFreshFolder() {
   return std::string();  // FindFolder will hand out a folder that cannot be written
 }
 
-constexpr const char* kSuite = sdk::FoldersSuite::kName;
-
-sdk::Err FWAPI FindFolder(std::int32_t kind, std::int32_t create, sdk::FilePathRef* path) {
-  HostCall call(kSuite, "FindFolder", {{"kind", kind}, {"create", create}});
-  if (call.fault()) return call.Return(*call.fault());
-  if (path == nullptr) {
-    call.Misuse("null out pointer");
-    return call.Return(sdk::kCantErr);
-  }
-  if (kind != sdk::kSettingsFolderKind) return call.Return(kNoSuchFolderErr);
-  const std::string& folder = call.host().Get<Folders>().settingsFolder();
-  if (create != 0) {
-    std::error_code ec;
-    fs::create_directories(PathFromNative(folder), ec);
-  }
-  *path = NewPath(folder);
-  return call.Return(sdk::kNoErr, {{"path", HandleName(*path)}, {"text", folder}});
-}
-
-const sdk::FoldersSuite kTable = {FindFolder};
-
 }  // namespace
 
 Folders::Folders() : settings_(MakeFreshFolder()), madeHere_(settings_) {}
@@ -67,7 +43,5 @@ void Folders::SetSettingsFolder(const std::string& folder) { settings_ = folder;
 std::string Folders::SettingsFile(const std::string& name) const {
   return NativeFromPath(PathFromNative(settings_) / PathFromNative(name));
 }
-
-const void* FoldersSuiteTable() { return &kTable; }
 
 }  // namespace host

@@ -2,11 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#include "host/blocks.h"
 #include "host/operations.h"
-#include "host/suite_catalog.h"
+#include "host/suites/sp_basic.h"
 #include "sdk/codes.h"
 
 namespace host {
@@ -14,55 +12,14 @@ namespace {
 
 Host* gCurrent = nullptr;
 
-constexpr const char* kBasic = "SP Basic Suite";
-
 struct HandleNames : Component {
   std::map<const void*, std::size_t> names;
 };
 
-sdk::Err FWAPI AcquireSuite(const char* name, std::int32_t version, const void** suite) {
-  HostCall call(kBasic, "AcquireSuite", {{"name", name ? name : ""}, {"version", version}});
-  if (call.fault()) return call.Return(*call.fault());
-  if (suite == nullptr) {
-    call.Misuse("null out pointer");
-    return call.Return(sdk::kCantErr);
-  }
-  const SuiteProvider* provider = FindSuite(name, version);
-  if (provider == nullptr || call.host().IsWithheld(name, version)) return call.Return(sdk::kSuiteNotFoundErr);
-  *suite = provider->table();
-  call.host().ledger().AddSuite(name, version);
-  return call.Return(sdk::kNoErr);
-}
-
-sdk::Err FWAPI ReleaseSuite(const char* name, std::int32_t version) {
-  HostCall call(kBasic, "ReleaseSuite", {{"name", name ? name : ""}, {"version", version}});
-  if (call.fault()) return call.Return(*call.fault());
-  // Releasing a suite that is not held is answered, not a misuse: the module's
-  // release loop does exactly that after a failed acquisition.
-  if (name == nullptr || !call.host().ledger().RemoveSuite(name, version))
-    return call.Return(sdk::kSuiteNotFoundErr, {{"held", false}});
-  return call.Return(sdk::kNoErr);
-}
-
-std::int32_t FWAPI IsEqual(const char* a, const char* b) {
-  HostCall call(kBasic, "IsEqual", {{"a", a ? a : ""}, {"b", b ? b : ""}}, false);
-  if (a == nullptr || b == nullptr) {
-    call.Misuse("null string");
-    call.Return(0);
-    return 0;
-  }
-  std::int32_t equal = std::strcmp(a, b) == 0 ? 1 : 0;
-  call.Return(equal);
-  return equal;
-}
-
-sdk::Err FWAPI AllocateBlock(std::size_t size, void** block) { return AllocateHostBlock(kBasic, size, block); }
-sdk::Err FWAPI FreeBlock(void* block) { return FreeHostBlock(kBasic, block); }
-
 }  // namespace
 
 Host::Host()
-    : basic_{AcquireSuite, ReleaseSuite, IsEqual, AllocateBlock, FreeBlock},
+    : basic_(BasicSuiteTable()),
       pluginRef_(reinterpret_cast<sdk::PluginRef>(this)) {
   previous_ = gCurrent;
   gCurrent = this;

@@ -12,13 +12,9 @@ namespace host {
 namespace {
 
 std::string CodeText(sdk::Err code) {
-  auto u = static_cast<std::uint32_t>(code);
-  char four[5] = {static_cast<char>(u >> 24), static_cast<char>(u >> 16), static_cast<char>(u >> 8),
-                  static_cast<char>(u), 0};
-  bool printable = true;
-  for (int i = 0; i < 4; ++i) printable = printable && four[i] >= 0x20 && four[i] < 0x7F;
   std::string out = std::to_string(code);
-  if (printable) out += " '" + std::string(four) + "'";
+  char four[5];
+  if (sdk::FourCCText(code, four)) out += " '" + std::string(four) + "'";
   return out;
 }
 

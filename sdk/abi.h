@@ -45,11 +45,4 @@ using ADMEntryRef = struct OpaqueADMEntry*;
 using ADMNotifierRef = struct OpaqueADMNotifier*;
 using ADMUserData = void*;
 
-// Every suite table is announced by name and version; the name and version of
-// a suite live beside its table as `kName` and `kVersion`.
-struct SuiteId {
-  const char* name;
-  std::int32_t version;
-};
-
 }  // namespace sdk

@@ -37,6 +37,9 @@ constexpr Err kParmErr = FourCC("PARM");
 constexpr Err kSuiteNotFoundErr = FourCC("S!Fd");
 // The host refused memory.
 constexpr Err kOutOfMemoryErr = FourCC("!MEM");
+// A code a message may end with that is never reported: it tells no
+// failure the user could act on.
+constexpr Err kUnreportedErr = 1;
 // The user stopped an operation; never reported.
 constexpr Err kStopErr = FourCC("STOP");
 

@@ -24,10 +24,6 @@
 
 static_assert(sizeof(sdk::PluginMainProc) == 8 && sizeof(sdk::PluginRef) == 8 && sizeof(sdk::ADMUserData) == 8);
 
-FW_AT(SuiteId, name, 0);
-FW_AT(SuiteId, version, 8);
-FW_SIZE(SuiteId, 16);
-
 FW_AT(SPBasicSuite, AcquireSuite, 0);
 FW_AT(SPBasicSuite, ReleaseSuite, 8);
 FW_AT(SPBasicSuite, IsEqual, 16);

@@ -1,5 +1,6 @@
-// "AI Action Manager Suite" 3: parameter blocks with typed entries, and the
-// host's recorded actions, performed for real on the document model:
+// What "AI Action Manager Suite" 3 (host/suites/action_suite.cpp) works on:
+// parameter blocks with typed entries, and the host's recorded actions,
+// performed for real on the document model:
 //
 //   "adobe_newDocument"    opens a new document: title 'name', size 'wdth' x
 //                          'heit' (points); listed first and current
@@ -30,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/host.h"
+#include "sdk/codes.h"
 
 namespace host {
 
@@ -46,6 +48,13 @@ struct ParamEntry {
 // "name" for 0x6E616D65: the key's four characters, first from the top byte.
 std::string KeyText(std::int32_t key);
 nlohmann::json EntryJson(const ParamEntry& entry);
+
+// What one play of an action did: its answer and, for the transcript, what
+// it wrote, opened or placed, or why it refused.
+struct ActionOutcome {
+  sdk::Err result = sdk::kNoErr;
+  nlohmann::json detail = nlohmann::json::object();
+};
 
 class ActionManager : public Component {
  public:
@@ -66,6 +75,10 @@ class ActionManager : public Component {
   // Every action played, in order.
   const std::vector<Play>& plays() const { return plays_; }
   std::vector<Play>& mutablePlays() { return plays_; }
+
+  // Performs the action `id` on the host's documents with the entries of its
+  // block (null when played without one).
+  ActionOutcome Perform(const std::string& id, const std::vector<ParamEntry>* entries) const;
 
   // Off by default. On, "adobe_exportDocument" still checks its parameters
   // and that the writer exists, then leaves an empty file at 'name' without

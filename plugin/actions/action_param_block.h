@@ -17,11 +17,11 @@ class ActionParamBlock {
   // Never fails outward: a missing suite or a refused block leaves the
   // reference null (or whatever the host wrote), and the first setter reports.
   ActionParamBlock() noexcept {
-    if (sActionManager != nullptr) sActionManager->NewParamBlock(&ref_);
+    if (AllHeld(sActionManager)) sActionManager->NewParamBlock(&ref_);
   }
   // Offers the block back even when null; a refusal is dropped.
   ~ActionParamBlock() {
-    if (sActionManager != nullptr) sActionManager->DisposeParamBlock(ref_);
+    if (AllHeld(sActionManager)) sActionManager->DisposeParamBlock(ref_);
     ref_ = nullptr;
   }
   ActionParamBlock(const ActionParamBlock&) = delete;

@@ -72,7 +72,7 @@ class DocumentActions {
  private:
   // 'CANT' without the suite, else the host's answer.
   sdk::Err Play(const char* actionId, std::int32_t dialogMode, sdk::ActionParamBlockRef block) {
-    if (sActionManager == nullptr) return sdk::kCantErr;
+    if (!AllHeld(sActionManager)) return sdk::kCantErr;
     return sActionManager->PlayActionEvent(actionId, dialogMode, block);
   }
 };

@@ -34,7 +34,9 @@ sdk::Err RouteInterfaceMessage(const char* selector, sdk::HostMessage* message) 
   return sdk::kNoErr;
 }
 
-bool IsReported(sdk::Err code) { return code != sdk::kNoErr && code != 1 && code != sdk::kSuiteNotFoundErr; }
+bool IsReported(sdk::Err code) {
+  return code != sdk::kNoErr && code != sdk::kUnreportedErr && code != sdk::kSuiteNotFoundErr;
+}
 
 }  // namespace
 

@@ -12,7 +12,7 @@ namespace fenwarp {
 // The current document's handle (null when none is open) into *document;
 // 0, the host's code, or 'CANT' without the document suite.
 inline sdk::Err GetCurrentDocument(sdk::DocumentHandle* document) {
-  if (sDocument == nullptr || document == nullptr) return sdk::kCantErr;
+  if (document == nullptr || !AllHeld(sDocument)) return sdk::kCantErr;
   return sDocument->GetDocument(document);
 }
 

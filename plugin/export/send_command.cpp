@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/shell/alerts.h"
 #include "plugin/export/bounded_text.h"
 #include "plugin/export/document_export.h"
 #include "plugin/export/selection.h"
@@ -13,6 +12,8 @@
 #include "plugin/settings/settings.h"
 #include "plugin/settings/target_apps.h"
 #include "plugin/shell/acquired_suite.h"
+#include "plugin/shell/alerts.h"
+#include "plugin/shell/buffer_sizes.h"
 #include "plugin/shell/errors.h"
 #include "plugin/shell/globals.h"
 #include "plugin/shell/suites.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr const char* kImagesFile = "\\Images\\ai_export.emf";
 
-constexpr std::size_t kPathSize = kSettingsPathSize;
 constexpr std::size_t kCommandLineSize = 512;
 
 // The causes the message list has advice for that no host or system code
@@ -32,18 +32,21 @@ constexpr std::size_t kCommandLineSize = 512;
 constexpr sdk::Err kNoDocumentCause = sdk::FourCC("NDOC");
 constexpr sdk::Err kNoFileCause = sdk::FourCC("NEMF");
 
-void AlertWithCode(sdk::PluginRef plugin, const char* text, sdk::Err code, sdk::Err cause) {
-  TellFailure(text + std::to_string(code) + CodeAdvice(plugin, code, cause));
+// The send's steps answer codes, and each failing step shows its own alert;
+// what the rooms below throw is caught where they are called (Guarded).
+
+// An alert's text completed by the code shown and the advice for its cause.
+std::string WithCode(sdk::PluginRef plugin, const std::string& text, sdk::Err shown, sdk::Err cause) {
+  return text + std::to_string(shown) + CodeAdvice(plugin, shown, cause);
 }
 
-// The failure tail, shown in full after whatever the command line holds: the
-// whole line once the start was tried, nothing before.
-sdk::Err AlertFailure(sdk::PluginRef plugin, const char* commandLine, sdk::Err code) {
-  // The line as started, its paths in the one form the system shows them in.
+// A failed start's text: the command line as started, its paths in the one
+// form the system shows them in (empty before the start was tried), then the
+// code and its advice.
+std::string StartFailure(sdk::PluginRef plugin, const char* commandLine, sdk::Err code) {
   std::string shown(commandLine);
   platform::ToShownPath(shown.data());
-  TellFailure(shown + texts::kStartFailed + std::to_string(code) + CodeAdvice(plugin, code));
-  return code;
+  return WithCode(plugin, shown + texts::kStartFailed, code, code);
 }
 
 // What the application is handed: the file the export writes, and the line
@@ -79,7 +82,7 @@ sdk::Err CheckHandOver(const char* appFolder, const HandOver& handOver) {
   // A quote would close the program's name early on the command line, and
   // the rest of the folder would name another program to start.
   if (std::strchr(appFolder, '"') != nullptr) {
-    TellFailure(texts::kQuoteInFolder);
+    ShowAlert(AlertKind::kFailure, texts::kQuoteInFolder);
     return sdk::kParmErr;
   }
   // A path or line that would not fit its buffer is refused rather than cut,
@@ -87,8 +90,9 @@ sdk::Err CheckHandOver(const char* appFolder, const HandOver& handOver) {
   if (!handOver.targetPath.fits() || !handOver.commandLine.fits()) {
     std::size_t length = std::strlen(appFolder);
     std::size_t longest = LongestFolder(length, handOver.targetPath.length(), handOver.commandLine.length());
-    TellFailure(texts::kTooLongFolder + std::to_string(length) + texts::kTooLongMiddle + std::to_string(longest) +
-                texts::kTooLongEnd);
+    ShowAlert(AlertKind::kFailure, (texts::kTooLongFolder + std::to_string(length) + texts::kTooLongMiddle +
+                                    std::to_string(longest) + texts::kTooLongEnd)
+                                       .c_str());
     return sdk::kParmErr;
   }
   return sdk::kNoErr;
@@ -139,7 +143,7 @@ sdk::Err FindEmfWriter(sdk::SPBasicSuite* basic, char (&name)[kPathSize], bool* 
   *found = false;
   AcquiredSuite<sdk::FileFormatSuite> formats(basic);
   if (formats.status() != sdk::kNoErr) return formats.status();
-  sdk::Err result = Guarded([&] { return FindEmfFormat(Held(formats.get()), name, found); });
+  sdk::Err result = AllHeld(formats.get()) ? FindEmfFormat(*formats.get(), name, found) : sdk::kCantErr;
   sdk::Err released = formats.Release();
   return result != sdk::kNoErr ? result : released;
 }
@@ -149,18 +153,20 @@ sdk::Err FindEmfWriter(sdk::SPBasicSuite* basic, char (&name)[kPathSize], bool* 
 // export, or the code of a refused document query or selection test.
 sdk::Err ExportTo(const char* targetPath, const char* formatName, bool* documentOpen) {
   *documentOpen = false;
+  sdk::DocumentHandle document = nullptr;
+  // A refusal is not "nothing open": the earlier file handed over in its
+  // place would make the failure look like success.
+  if (sdk::Err err = GetCurrentDocument(&document)) return err;
+  if (document == nullptr) return sdk::kNoErr;  // nothing open: an earlier file is handed over
+  *documentOpen = true;
+  // The path's string and the selection test throw the host's code; the
+  // export answers its own, which the send tells as 'CANT'.
   return Guarded([&] {
-    sdk::DocumentHandle document = nullptr;
-    // A refusal is not "nothing open": the earlier file handed over in its
-    // place would make the failure look like success.
-    ThrowIfError(GetCurrentDocument(&document));
-    if (document == nullptr) return;  // nothing open: an earlier file is handed over
-    *documentOpen = true;
     ai::UnicodeString path(targetPath, sdk::kPlatformEncoding);
     DocumentExport exporter;
     sdk::Err exported = HasSelectedArt(-1) ? exporter.ExportSelectionAs(path, formatName, "emf")
                                            : exporter.ExportDocumentAs(path, formatName, "emf");
-    ThrowIfFalse(exported == sdk::kNoErr, sdk::kCantErr);
+    return exported == sdk::kNoErr ? sdk::kNoErr : sdk::kCantErr;
   });
 }
 
@@ -174,7 +180,8 @@ sdk::Err StartApplication(sdk::PluginRef plugin, const BoundedText<kCommandLineS
   if (platform::StartProcess(startLine)) return sdk::kNoErr;
   sdk::Err error = static_cast<sdk::Err>(platform::LastError());
   if (error == sdk::kNoErr) error = sdk::kCantErr;  // a failed start is never a success
-  return AlertFailure(plugin, commandLine.c_str(), error);
+  ShowAlert(AlertKind::kFailure, StartFailure(plugin, commandLine.c_str(), error).c_str());
+  return error;
 }
 
 }  // namespace
@@ -186,7 +193,7 @@ sdk::Err SendToEmbApplication(sdk::MenuMessage* message) {
   char appFolder[kPathSize];
   const TargetApp* app = TargetAppByBit(gGlobals->embAppType);
   if (app == nullptr || !ReadAppFolder(*app, appFolder)) {
-    TellFailure(texts::kNotInstalled);
+    ShowAlert(AlertKind::kFailure, texts::kNotInstalled);
     return sdk::kParmErr;
   }
 
@@ -199,16 +206,19 @@ sdk::Err SendToEmbApplication(sdk::MenuMessage* message) {
   char emfFormatName[kPathSize];
   emfFormatName[0] = '\0';
   bool found = false;
-  if (sdk::Err err = FindEmfWriter(message->d.basicSuite, emfFormatName, &found)) return AlertFailure(plugin, "", err);
+  if (sdk::Err err = FindEmfWriter(message->d.basicSuite, emfFormatName, &found)) {
+    ShowAlert(AlertKind::kFailure, StartFailure(plugin, "", err).c_str());
+    return err;
+  }
   // No writer for "emf" is a failure, not a silent success.
   if (!found) {
-    AlertWithCode(plugin, texts::kExportFailed, sdk::kCantErr, sdk::kCantErr);
+    ShowAlert(AlertKind::kFailure, WithCode(plugin, texts::kExportFailed, sdk::kCantErr, sdk::kCantErr).c_str());
     return sdk::kCantErr;
   }
 
   bool documentOpen = false;
   if (sdk::Err err = ExportTo(targetPath, emfFormatName, &documentOpen)) {
-    AlertWithCode(plugin, texts::kExportFailed, err, err);
+    ShowAlert(AlertKind::kFailure, WithCode(plugin, texts::kExportFailed, err, err).c_str());
     return err;
   }
   // The file must be there and writable. Nothing open and nothing earlier
@@ -216,7 +226,8 @@ sdk::Err SendToEmbApplication(sdk::MenuMessage* message) {
   bool there = platform::FileExists(targetPath);
   if (!there || !platform::FileIsReadWrite(targetPath)) {
     auto error = static_cast<sdk::Err>(platform::LastError());
-    AlertWithCode(plugin, texts::kExportFailed, error, !documentOpen && !there ? kNoDocumentCause : kNoFileCause);
+    sdk::Err cause = !documentOpen && !there ? kNoDocumentCause : kNoFileCause;
+    ShowAlert(AlertKind::kFailure, WithCode(plugin, texts::kExportFailed, error, cause).c_str());
     return sdk::kParmErr;
   }
   return StartApplication(plugin, handOver.commandLine);

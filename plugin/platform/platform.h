@@ -35,19 +35,22 @@ std::int32_t QueryValue(RegistryKey key, const char* name, unsigned char* buffer
 void CloseKey(RegistryKey key);
 
 // ---- Profile (INI) files ----------------------------------------------------
+// The rules both twins follow (names, blanks, quotes, line ends, encodings,
+// damaged files, where a write puts its line) are written in one place:
+// docs/platform.md, "Profile files".
 
 // Value of `key` in `section` of `file`, or `defaultValue` (null: empty) when
 // the file, section or key is missing; at most size - 1 characters and a
-// terminator go into buffer. Names match without regard to case, blanks
-// around names and values do not count, one pair of matching quotes around a
-// value is removed, and the first of duplicate keys wins. Answers the number
-// of characters written. `section` and `key` must be given (no listings).
+// terminator go into buffer. Answers the number of characters written.
+// `section` and `key` must be given (no listings).
 std::uint32_t ReadProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
                                 std::uint32_t size, const char* file);
 
 // Set `key` in `section` of `file` to `value`, creating the file, the section
-// and the key where missing. Answers false when the file cannot be written
-// (read-only file: 5; missing folder: 3); LastError() says why.
+// and the key where missing; a null `value` deletes the key (a failed save
+// takes back a key it added). `section` and `key` must be given (87
+// otherwise: no section is ever deleted). Answers false when the file cannot
+// be written (read-only file: 5; missing folder: 3); LastError() says why.
 bool WriteProfileString(const char* section, const char* key, const char* value, const char* file);
 
 // ---- Files --------------------------------------------------------------------

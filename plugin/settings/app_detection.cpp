@@ -20,7 +20,7 @@ bool CouldNotRead(std::int32_t status) {
 }
 
 // One reading of the key; `status` is the system's code of what failed.
-bool ReadAppFolderOnce(const TargetApp& app, char (&folder)[kSettingsPathSize], std::int32_t* status) {
+bool ReadAppFolderOnce(const TargetApp& app, char (&folder)[kPathSize], std::int32_t* status) {
   *status = 0;
   platform::UserRegistryKey key(app.registryKey);
   if (key.status() != 0) return *status = key.status(), false;
@@ -39,7 +39,7 @@ bool ReadAppFolderOnce(const TargetApp& app, char (&folder)[kSettingsPathSize], 
 
 }  // namespace
 
-bool ReadAppFolder(const TargetApp& app, char (&folder)[kSettingsPathSize], std::int32_t* failure) {
+bool ReadAppFolder(const TargetApp& app, char (&folder)[kPathSize], std::int32_t* failure) {
   std::int32_t status = 0;
   bool read = ReadAppFolderOnce(app, folder, &status);
   // A key that is there but could not be read is read once more: a registry
@@ -51,7 +51,7 @@ bool ReadAppFolder(const TargetApp& app, char (&folder)[kSettingsPathSize], std:
 
 std::int32_t DetectInstalledApps() {
   if (gGlobals == nullptr) return 0;
-  char folder[kSettingsPathSize];
+  char folder[kPathSize];
   std::int32_t first = 0;
   for (const TargetApp& app : TargetApps) {
     std::int32_t failure = 0;

@@ -9,14 +9,12 @@
 #include <cstdint>
 #include <string>
 
+#include "plugin/shell/buffer_sizes.h"
 #include "sdk/abi.h"
 
 namespace fenwarp {
 
 struct TargetApp;
-
-// Size of every narrow path buffer, terminator included.
-constexpr std::size_t kSettingsPathSize = 256;
 
 // Reads the application's "AppPath" into `folder`. True when the application
 // counts as installed: its key holds a non-empty value that fits in 256 bytes
@@ -25,7 +23,7 @@ constexpr std::size_t kSettingsPathSize = 256;
 // `failure`, when given, receives the system's code when the key or value is
 // there but could not be read (anything but "no such key or value" and "too
 // big"), else 0.
-bool ReadAppFolder(const TargetApp& app, char (&folder)[kSettingsPathSize], std::int32_t* failure = nullptr);
+bool ReadAppFolder(const TargetApp& app, char (&folder)[kPathSize], std::int32_t* failure = nullptr);
 
 // ORs into installedAppMask the bit of each application whose registry key
 // holds a non-empty "AppPath" that fits in 256 bytes with its terminator.
@@ -49,7 +47,7 @@ extern const char* const kSettingsFileName;
 // `wholeName`, when given, receives the name however long it is, so that a
 // name too long for the buffer can still be shown; it stays empty when the
 // host gave no folder.
-sdk::Err SettingsFilePath(char (&fileName)[kSettingsPathSize], std::string* wholeName = nullptr);
+sdk::Err SettingsFilePath(char (&fileName)[kPathSize], std::string* wholeName = nullptr);
 
 // Start-up: detection, then reading the file (or creating it with the
 // current values when missing), then ChooseTargetApp. A settings folder the

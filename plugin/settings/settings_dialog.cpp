@@ -67,10 +67,6 @@ Read ReadOn(sdk::ADMDialogRef dialog, int itemId) {
 
 std::string Code(sdk::Err code) { return std::to_string(static_cast<int>(code)); }
 
-// The alert is the one report of the failure: the host's error dialog does
-// not follow it.
-void Alert(const std::string& text) { TellFailure(text); }
-
 std::string Shown(std::string path) {
   platform::ToShownPath(path.data());
   return path;
@@ -124,20 +120,23 @@ sdk::Err ShowSettingsDialog(sdk::HostMessage* message) {
   }
 
   // Settings the user applied but that cannot be kept are never lost in
-  // silence: the alert says where and why, and the code goes to the host.
-  char fileName[kSettingsPathSize] = {0};
+  // silence: the alert says where and why, and the code goes to the host. The
+  // alert is the one report of the failure: the host's error dialog does not
+  // follow it.
+  char fileName[kPathSize] = {0};
   std::string wholeName;
   sdk::Err err = SettingsFilePath(fileName, &wholeName);
   if (err != sdk::kNoErr) {
-    if (wholeName.empty())
-      Alert(kNoFolder + std::string(kSettingsFileName) + kErrorOpen + Code(err) + kErrorClose + kStayInEffect);
-    else
-      Alert(kNotSavedTo + Shown(wholeName) + kNameTooLong + kStayInEffect);
+    std::string text = wholeName.empty()
+                           ? kNoFolder + std::string(kSettingsFileName) + kErrorOpen + Code(err) + kErrorClose
+                           : kNotSavedTo + Shown(wholeName) + kNameTooLong;
+    ShowAlert(AlertKind::kFailure, (text + kStayInEffect).c_str());
     return err;
   }
   err = static_cast<sdk::Err>(SaveSettings(fileName));
   if (err != sdk::kNoErr) {
-    Alert(kNotSavedTo + Shown(fileName) + kErrorOpen + Code(err) + kErrorClose + kStayInEffect);
+    ShowAlert(AlertKind::kFailure,
+              (kNotSavedTo + Shown(fileName) + kErrorOpen + Code(err) + kErrorClose + kStayInEffect).c_str());
     return err;
   }
   return sdk::kNoErr;
@@ -153,7 +152,8 @@ sdk::Err FWAPI InitSettingsDialog(sdk::ADMDialogRef dialog) {
     if (list != nullptr) FillAppList(list);
   } else {
     if (sdk::ADMItemRef item = Item(dialog, IDC_SETTINGS_APP_LIST)) sADMItem->Enable(item, false);
-    sADMBasic->MessageAlert(kNothingInstalled);
+    // Told, but no failure: the dialog still opens, and what it ends with is reported.
+    ShowAlert(AlertKind::kNotice, kNothingInstalled);
   }
 
   SetOn(dialog, IDC_SETTINGS_VECTOR_ONLY, gGlobals->exportType == 0);

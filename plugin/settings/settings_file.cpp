@@ -115,7 +115,7 @@ std::uint32_t WriteValues(const PluginGlobals& settings, const char* fileName, c
 
 const char* const kSettingsFileName = kFileName + 1;
 
-sdk::Err SettingsFilePath(char (&fileName)[kSettingsPathSize], std::string* wholeName) {
+sdk::Err SettingsFilePath(char (&fileName)[kPathSize], std::string* wholeName) {
   if (wholeName != nullptr) wholeName->clear();
   fileName[0] = '\0';
   sdk::Err result = Guarded([&] {
@@ -143,7 +143,7 @@ sdk::Err SettingsFilePath(char (&fileName)[kSettingsPathSize], std::string* whol
 
 void LoadSettings() {
   const std::int32_t detection = DetectInstalledApps();
-  char fileName[kSettingsPathSize];
+  char fileName[kPathSize];
   ThrowIfError(SettingsFilePath(fileName));
   ThrowIfFalse(gGlobals != nullptr, sdk::kCantErr);
 

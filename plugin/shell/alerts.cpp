@@ -10,16 +10,13 @@ bool failureTold = false;
 
 }  // namespace
 
-void TellFailure(const std::string& text) {
+void ShowAlert(AlertKind kind, const char* text) noexcept {
   if (!AllHeld(sADMBasic)) return;
-  sADMBasic->MessageAlert(text.c_str());
-  failureTold = true;
-}
-
-void TellFailureAsError(const std::string& text) {
-  if (!AllHeld(sADMBasic)) return;
-  sADMBasic->ErrorAlert(text.c_str());
-  failureTold = true;
+  if (kind == AlertKind::kError)
+    sADMBasic->ErrorAlert(text);
+  else
+    sADMBasic->MessageAlert(text);
+  if (kind != AlertKind::kNotice) failureTold = true;
 }
 
 bool ExchangeFailureTold(bool told) {

@@ -12,11 +12,16 @@
 
 namespace fenwarp {
 
-// Shows `text` in the host's message alert, or its error alert, and notes
-// that the current host message has told its failure. Nothing without the
-// ADM Basic suite.
-void TellFailure(const std::string& text);
-void TellFailureAsError(const std::string& text);
+// The one way the module shows an alert: the host's message alert or its
+// error alert, and whether it tells the current host message's failure. A
+// notice does not: the message goes on, and a failure it ends with is still
+// reported. Nothing without the ADM Basic suite.
+enum class AlertKind {
+  kNotice,   // the message alert, telling no failure
+  kFailure,  // the message alert, telling the failure
+  kError,    // the error alert, telling the failure
+};
+void ShowAlert(AlertKind kind, const char* text) noexcept;
 
 // Whether the current host message has told its failure, set to `told`;
 // Dispatch clears it for each message and puts back what an outer one had.

@@ -76,7 +76,7 @@ void AlertRefusedSuite(sdk::PluginRef plugin, const SuiteImport& row, sdk::Err r
     // The number stands inside the text: its readable form and advice follow.
     std::string advice = CodeAdvice(plugin, result);
     if (!advice.empty()) text += advice[0] == ':' ? advice.substr(1) : advice;
-    TellFailureAsError(text);
+    ShowAlert(AlertKind::kError, text.c_str());
     toldRow = &row;
     toldResult = result;
   } catch (const std::bad_alloc&) {

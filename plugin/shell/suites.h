@@ -43,9 +43,10 @@ extern const sdk::ADMIconSuite* sADMIcon;
 extern const sdk::ADMListSuite* sADMList;
 extern const sdk::ADMEntrySuite* sADMEntry;
 
-// The one way to reach a held suite. Where an operation cannot go on without
-// it, Held gives the suite or throws ai::Error('CANT'); where a missing suite
-// means quietly doing nothing, AllHeld says whether every one given is there.
+// The one way to reach a held suite. In code whose failures are thrown, Held
+// gives the suite or throws ai::Error('CANT'); in code that answers a code, or
+// quietly does nothing, without it, AllHeld says whether every one given is
+// there. No other code tests a suite pointer for null.
 template <typename Suite>
 const Suite& Held(const Suite* suite) {
   ThrowIfFalse(suite != nullptr, sdk::kCantErr);

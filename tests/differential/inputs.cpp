@@ -53,9 +53,10 @@ struct Read {
   Text fallback;
 };
 
+// The key is always given: the platform layer refuses a null one.
 struct Write {
-  std::string section;
-  Text key, value;
+  std::string section, key;
+  Text value;
 };
 
 // What stands where the file would be when the calls are made.
@@ -77,8 +78,8 @@ std::string B(const char (&text)[N]) {
 
 // The module's own sequence: the three keys of its record, in its order.
 std::vector<Write> ModuleWrites(const std::string& emb, const std::string& type, const std::string& optimise) {
-  return {{"General", T("EmbAppType"), T(emb)}, {"General", T("ExportType"), T(type)},
-          {"General", T("OptimiseCurves"), T(optimise)}};
+  return {{"General", "EmbAppType", T(emb)}, {"General", "ExportType", T(type)},
+          {"General", "OptimiseCurves", T(optimise)}};
 }
 
 std::string Utf16(const std::string& ascii, bool bigEndian) {
@@ -94,7 +95,7 @@ std::string Utf16(const std::string& ascii, bool bigEndian) {
 // difference or sits on an edge of the rules.
 std::vector<ProfileCase> HandPicked() {
   std::vector<ProfileCase> cases;
-  auto add = [&](std::string file, std::vector<Read> reads, std::string ws = "General", Text wk = T("Key"),
+  auto add = [&](std::string file, std::vector<Read> reads, std::string ws = "General", std::string wk = "Key",
                  Text wv = T("new")) {
     cases.push_back({std::move(file), std::move(reads), {{std::move(ws), std::move(wk), std::move(wv)}}});
   };
@@ -117,15 +118,14 @@ std::vector<ProfileCase> HandPicked() {
   add(B("\xFF\xFE[\0G\0]\0\r\0\n\0K\0e\0y\0=\0""7\0\r\0\n\0"), {{10, "G", "Key", T("d")}}, "G");
   add("[Gen]eral]\r\nKey=1\r\n", {{10, "Gen]eral", "Key", T("d")}, {10, "Gen", "Key", T("d")}});
   same();
-  add("[General\r\nKey=1\r\n", {{10, "General", "Key", T("d")}}, "General", T("Key"), Null());
+  add("[General\r\nKey=1\r\n", {{10, "General", "Key", T("d")}}, "General", "Key", Null());
   add("[General]\r\nKey=1\x1a\r\n", {{10, "General", "Key", T("d")}});
   same();
-  add("[General]\r\nKey=1\r\n", {{10, "General", "Key", T("d")}}, "General", Null(), Null());
   add(B("[General]\r\nKey=\"\t\0\" \"\r\nExport\0Type=1\r\n"),
       {{10, "General", "Key", T("d")}, {10, "General", "Export", T("d")}});
   // A key to delete in a later section of the same name.
   add("[General]\r\nA=1\r\n[Other]\r\n[general]\r\nKey=2\r\n", {{10, "General", "Key", T("d")}}, "General",
-      T("Key"), Null());
+      "Key", Null());
   // A UTF-16 file written back.
   add("\xFF\xFE" + Utf16("[General]\r\nKey=1\r\n", false), {{10, "General", "Key", T("d")}});
   add("\xFE\xFF" + Utf16("[General]\r\nA=1\r\n", true), {{10, "General", "A", T("d")}});
@@ -299,8 +299,7 @@ ProfileCase Generated(std::mt19937& rng) {
     c.writes = ModuleWrites(Number(rng), Number(rng), Number(rng));
   } else {
     for (int i = Between(rng, 1, 2); i > 0; --i)
-      c.writes.push_back({Pick(rng, kSections), Chance(rng, 5) ? Null() : T(Pick(rng, kKeys)),
-                          Chance(rng, 10) ? Null() : T(Value(rng, normal))});
+      c.writes.push_back({Pick(rng, kSections), Pick(rng, kKeys), Chance(rng, 10) ? Null() : T(Value(rng, normal))});
   }
   switch (Between(rng, 0, 39)) {
     case 0: c.place = Place::kReadOnly; break;
@@ -423,10 +422,10 @@ bool InRewrittenForm(const std::string& file) {
 
 // True when the write keeps a file in the rewritten form in that form.
 bool KeepsRewrittenForm(const Write& w) {
-  if (w.key.null || w.value.null) return true;
+  if (w.value.null) return true;
   std::size_t start = 0;
   while (start < w.value.bytes.size() && std::isspace(static_cast<unsigned char>(w.value.bytes[start]))) ++start;
-  return InRewrittenForm("[" + w.section + "]\r\n" + w.key.bytes + "=" + w.value.bytes.substr(start) + "\r\n");
+  return InRewrittenForm("[" + w.section + "]\r\n" + w.key + "=" + w.value.bytes.substr(start) + "\r\n");
 }
 
 bool WriteFile(const fs::path& path, const std::string& bytes) {
@@ -465,7 +464,7 @@ bool Generate(const std::string& folder, std::uint32_t seed, std::size_t count, 
     for (const Read& r : c.reads)
       ops += "R " + std::to_string(r.size) + " " + Hex(r.section) + " " + Hex(r.key) + " " + Field(r.fallback) + "\n";
     for (const Write& w : c.writes)
-      ops += "W " + Hex(w.section) + " " + Field(w.key) + " " + Field(w.value) + "\n";
+      ops += "W " + Hex(w.section) + " " + Hex(w.key) + " " + Field(w.value) + "\n";
     if (!WriteFile(fs::path(folder) / "profile" / (std::string(name) + ".ini"), c.file) ||
         !WriteFile(fs::path(folder) / "profile" / (std::string(name) + ".ops"), ops))
       return *error = "cannot write the profile cases", false;

@@ -157,12 +157,12 @@ void RunProfiles(const fs::path& folder, const fs::path& work, std::ostream& out
       }
       if (w.size() == 4 && w[0] == "W") {
         std::string section, key, value;
-        bool n1, nullKey, nullValue;
-        if (!Arg(w[1], &n1, &section) || !Arg(w[2], &nullKey, &key) || !Arg(w[3], &nullValue, &value)) continue;
+        bool n1, n2, nullValue;
+        if (!Arg(w[1], &n1, &section) || !Arg(w[2], &n2, &key) || !Arg(w[3], &nullValue, &value)) continue;
         std::string before = FileBytes(writeCopy);
         bool same = static_cast<std::size_t>(writes) < sameBytes.size() && sameBytes[writes];
-        bool ok = platform::WriteProfileString(section.c_str(), nullKey ? nullptr : key.c_str(),
-                                               nullValue ? nullptr : value.c_str(), PlatformPath(writeCopy).c_str());
+        bool ok = platform::WriteProfileString(section.c_str(), key.c_str(), nullValue ? nullptr : value.c_str(),
+                                               PlatformPath(writeCopy).c_str());
         std::string n = std::to_string(writes++);
         out << id << ".w" << n << " " << (ok ? "ok" : "refused " + std::to_string(platform::LastError())) << "\n";
         // A rewrite of the whole file (Wine) and an edit of one line
@@ -187,9 +187,8 @@ void RunProfiles(const fs::path& folder, const fs::path& work, std::ostream& out
           out << id << (same || bytes.find('\0') == std::string::npos ? ".after" : ".after~") << n << "." << k++
               << " " << ReadResult(s2, k2, c, f2, 256, PlatformPath(writeCopy)) << "\n";
         }
-        if (!nullKey)
-          out << id << ".written" << n << " " << ReadResult(section, key, false, "<none>", 256, PlatformPath(writeCopy))
-              << "\n";
+        out << id << ".written" << n << " " << ReadResult(section, key, false, "<none>", 256, PlatformPath(writeCopy))
+            << "\n";
       }
     }
     if (place == "readonly") Writable(readCopy, true), Writable(writeCopy, true);

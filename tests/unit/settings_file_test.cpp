@@ -40,7 +40,7 @@ class SettingsSaveTest : public InProcessTest {
 };
 
 TEST_F(SettingsSaveTest, NameIsTheHostFolderAndTheFileName) {
-  char name[fenwarp::kSettingsPathSize];
+  char name[fenwarp::kPathSize];
   ASSERT_EQ(fenwarp::SettingsFilePath(name), 0);
   EXPECT_EQ(std::string(name), host.Get<host::Folders>().settingsFolder() + "\\FenwarpSettings.ini");
   auto find = host.transcript().Of("FindFolder");
@@ -62,7 +62,7 @@ TEST_F(SettingsSaveTest, ANameOfAtMost255CharactersIsUsedAndALongerOneRefused) {
       host.Get<host::Folders>().SetSettingsFolder(folder);
       const std::string expected = folder + "\\FenwarpSettings.ini";
       ASSERT_EQ(expected.size(), nameLength);
-      char name[fenwarp::kSettingsPathSize];
+      char name[fenwarp::kPathSize];
       std::memset(name, 'x', sizeof name);
       std::string whole = "not set";
       sdk::Err err = wantWhole ? fenwarp::SettingsFilePath(name, &whole) : fenwarp::SettingsFilePath(name);
@@ -84,7 +84,7 @@ TEST_F(SettingsSaveTest, ANameOfAtMost255CharactersIsUsedAndALongerOneRefused) {
 
 TEST_F(SettingsSaveTest, AFolderTheHostCannotGiveIsItsCodeWithNothingLeft) {
   host.faults().FailNth("AI File Path Suite:GetFullPath", 1, 77);
-  char name[fenwarp::kSettingsPathSize];
+  char name[fenwarp::kPathSize];
   EXPECT_EQ(fenwarp::SettingsFilePath(name), 77);
   EXPECT_EQ(name[0], '\0');
   EXPECT_EQ(host.ledger().Count(host::ObjectKind::FilePath), 0u) << "the folder's path is released";

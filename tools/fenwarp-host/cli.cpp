@@ -175,7 +175,8 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
       "fenwarp-host: runs the Fenwarp plug-in module in a substitute host.\n"
       "Without a command it runs the demo: a stand-in embroidery application, a sample drawing with a selection,\n"
       "start-up, \"Send to Emb Application\", shut-down, and a report of what happened.\n"
-      "Exit codes: 0 all went well; 1 the module misbehaved or a check failed; 2 bad usage or a bad scenario file.",
+      "Exit codes: 0 all went well; 1 the module misbehaved or a check failed; 2 bad usage or a bad scenario file;\n"
+      "3 (Windows builds) the process crashed, reported on standard error.",
       kName};
   // Options belong to the program, so they may come before or after the command.
   app.fallthrough();

@@ -21,6 +21,7 @@
 #include "host/player.h"
 #include "host/registry.h"
 #include "host/standin.h"
+#include "sdk/codes.h"
 #include "setup.h"
 
 namespace fs = std::filesystem;
@@ -28,14 +29,9 @@ namespace fs = std::filesystem;
 namespace fwhost {
 
 std::string CodeText(Code code) {
-  auto u = static_cast<std::uint32_t>(code);
-  std::string chars;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    char c = static_cast<char>((u >> shift) & 0xFF);
-    if (c < 0x20 || c > 0x7E) return std::to_string(code);
-    chars += c;
-  }
-  return "'" + chars + "' (" + std::to_string(code) + ")";
+  char four[5];
+  if (!sdk::FourCCText(code, four)) return std::to_string(code);
+  return "'" + std::string(four) + "' (" + std::to_string(code) + ")";
 }
 
 namespace {

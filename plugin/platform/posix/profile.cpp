@@ -1,26 +1,7 @@
-// Profile (INI) files on POSIX with the rules of the Windows profile-string
-// functions that the plug-in relies on:
-// - section and key names match without regard to (ASCII) case; blanks and
-//   tabs around names, "=" and values do not count; a section's name is what
-//   stands between "[" and the last "]" of its line;
-// - one pair of matching quotes, double or single, around a value (or the
-//   default) is removed;
-//   a ";" inside a line is part of the value; a line without "=" is a key
-//   without a value, which reads as the default;
-// - the first of two keys with one name wins, in the first section of the name;
-// - at most size - 1 characters are returned, and the count says how many.
-// Writes touch only the line that changes: a new key goes after the last line
-// of its section, a new section at the end of the file, and new lines end in
-// CRLF. A file with a UTF-16 or UTF-8 byte-order mark is read through it and
-// written back in the same form. Damaged files (binary garbage, NUL bytes,
-// huge lines) read as whatever lines they hold and never crash; whatever is
-// not a regular file (a folder, a FIFO, a device) in the file's place reads
-// as a missing file and cannot be written. A file of any size is read in one
-// pass with its text held once and nothing kept per line, so a file of
-// millions of short lines costs what its bytes cost. A write never changes
-// the file in place: the new contents go to a temporary file in the same
-// folder, which replaces the old one only once it is whole, so a full disk
-// or any other failure leaves the old file as it was.
+// Profile (INI) files on POSIX, with the rules of the Windows profile-string
+// functions that the plug-in relies on. The rules are docs/platform.md's
+// "Profile files"; the table of tests/unit/platform_profile_test.cpp and the
+// differential run (tests/differential/) hold this file to them and to Wine.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -511,7 +492,7 @@ std::uint32_t ReadProfileString(const char* section, const char* key, const char
 }
 
 bool WriteProfileString(const char* section, const char* key, const char* value, const char* file) {
-  if (section == nullptr || file == nullptr) {
+  if (section == nullptr || key == nullptr || file == nullptr) {
     RecordFailure(kErrorInvalidParameter);
     return false;
   }
@@ -542,11 +523,6 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
     std::string sectionName(Trim(section));
     SectionRange range{};
     bool haveSection = FindSection(all, sectionName, &range);
-    if (key == nullptr) {
-      // No key: the whole section goes.
-      if (!haveSection) return true;
-      return Save(path, profile, {range.header, range.end - range.header, {}});
-    }
     std::string keyName(Trim(key));
     if (!haveSection) {
       if (value == nullptr) return true;

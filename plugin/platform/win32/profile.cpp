@@ -19,7 +19,8 @@ std::uint32_t ReadProfileString(const char* section, const char* key, const char
 }
 
 bool WriteProfileString(const char* section, const char* key, const char* value, const char* file) {
-  if (section == nullptr || file == nullptr) {
+  // A null key would delete the whole section, which nothing asks for.
+  if (section == nullptr || key == nullptr || file == nullptr) {
     RecordFailure(kErrorInvalidParameter);
     return false;
   }

@@ -1,5 +1,6 @@
-// Every suite this host can hand out, by name and version. Each host subsystem
-// contributes its tables here.
+// Every suite this host can hand out, by name and version: the index of
+// host/suites/, where each contract header's suites have their host side in
+// the file of the same name (sdk/menu_suite.h in menu_suite.cpp, ...).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@ struct SuiteProvider {
 const SuiteProvider* SuiteCatalog();
 const SuiteProvider* FindSuite(const char* name, std::int32_t version);
 
-// Tables, one function per host subsystem file.
+// Tables, each defined in the file named for the header that declares its suite.
 const void* BlocksSuiteTable();
 const void* UnicodeStringSuiteTable();
 const void* FilePathSuiteTable();

@@ -1,15 +1,27 @@
+// The dialog manager's suites, over its model in host/adm/.
+//
+// "ADM Basic Suite": indexed strings from the module's string lists, and the
+// two alerts. Alerts are recorded (text); the scripted dialog manager
+// dismisses them at once, the windows one shows a real message box first.
+//
 // "ADM Dialog Suite", "ADM Item Suite", "ADM List Suite", "ADM Entry Suite":
-// the dialog manager's operations on dialogs, items, lists and entries. Calls
-// that answer a value can be made to fail by the run (null, 0 or false; an
-// on/off value answers -1); calls without an answer cannot fail.
+// its operations on dialogs, items, lists and entries. Calls that answer a
+// value can be made to fail by the run (null, 0 or false; an on/off value
+// answers -1); calls without an answer cannot fail.
 #include <algorithm>
+#include <cstring>
 
 #include "host/adm/dialog_manager.h"
-#include "host/suite_catalog.h"
+#include "host/adm/string_lists.h"
+#include "host/host.h"
+#include "host/suites/catalog.h"
+#include "sdk/adm_suites.h"
+#include "sdk/codes.h"
 
 namespace host {
 namespace {
 
+constexpr const char* kBasic = sdk::ADMBasicSuite::kName;
 constexpr const char* kDialog = sdk::ADMDialogSuite::kName;
 constexpr const char* kItem = sdk::ADMItemSuite::kName;
 constexpr const char* kList = sdk::ADMListSuite::kName;
@@ -18,6 +30,42 @@ constexpr const char* kEntry = sdk::ADMEntrySuite::kName;
 constexpr std::int32_t kNoBooleanValue = -1;
 
 DialogManager& Manager(HostCall& call) { return call.host().Get<DialogManager>(); }
+
+// ---- basic ----
+
+sdk::Err FWAPI GetIndexString(sdk::PluginRef plugin, std::int32_t listId, std::int32_t index, char* buffer,
+                              std::int32_t maxLength) {
+  HostCall call(kBasic, "GetIndexString", {{"list", listId}, {"index", index}, {"maxLength", maxLength}});
+  if (call.fault()) return call.Return(*call.fault());
+  if (plugin != call.host().PluginRef()) call.Misuse("plug-in reference the host never gave out");
+  if (buffer == nullptr || maxLength <= 0) {
+    call.Misuse("no buffer");
+    return call.Return(sdk::kCantErr);
+  }
+  buffer[0] = '\0';
+  std::optional<std::string> text = call.host().Get<StringLists>().Entry(listId, index);
+  if (!text) return call.Return(sdk::kCantErr, {{"found", false}});
+  std::size_t n = std::min<std::size_t>(text->size(), static_cast<std::size_t>(maxLength) - 1);
+  std::memcpy(buffer, text->data(), n);
+  buffer[n] = '\0';
+  return call.Return(sdk::kNoErr, {{"text", std::string(buffer, n)}});
+}
+
+void ShowAlert(const char* op, const char* kind, const char* text) {
+  HostCall call(kBasic, op, {{"text", text ? text : ""}}, false);
+  // An alert cannot fail; it returns when the user dismisses it.
+  if (text == nullptr) {
+    call.Misuse("null text");
+    return;
+  }
+  call.host().alerts().push_back({kind, text});
+  if (call.host().Get<DialogManager>().backend() == DialogBackend::Windows) ShowWindowsAlert(text, call.host().Get<DialogManager>().interactive());
+}
+
+void FWAPI MessageAlert(const char* text) { ShowAlert("MessageAlert", "plug-in", text); }
+void FWAPI ErrorAlert(const char* text) { ShowAlert("ErrorAlert", "acquisition", text); }
+
+const sdk::ADMBasicSuite kBasicTable = {GetIndexString, MessageAlert, ErrorAlert};
 
 // ---- dialogs ----
 
@@ -239,6 +287,7 @@ const sdk::ADMEntrySuite kEntryTable = {EntrySetId, EntrySetText, EntrySetUserDa
 
 }  // namespace
 
+const void* ADMBasicSuiteTable() { return &kBasicTable; }
 const void* ADMDialogSuiteTable() { return &kDialogTable; }
 const void* ADMItemSuiteTable() { return &kItemTable; }
 const void* ADMListSuiteTable() { return &kListTable; }

@@ -1,13 +1,13 @@
 // "AI Document Suite" 10, "AI Document List Suite" 5, "AI Art Set Suite" 6 and
-// "AI Art Suite" 13 over the host's document model.
+// "AI Art Suite" 13 over the host's document model (host/documents/).
 #include <algorithm>
 #include <deque>
 
 #include "host/documents/codes.h"
 #include "host/documents/documents.h"
 #include "host/documents/files.h"
-#include "host/strings.h"
-#include "host/suite_catalog.h"
+#include "host/suites/catalog.h"
+#include "host/suites/string_suites.h"
 #include "sdk/codes.h"
 #include "sdk/document_suites.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/host.h"
-#include "host/suite_catalog.h"
+#include "host/suites/catalog.h"
 #include "sdk/codes.h"
 #include "sdk/user_suite.h"
 

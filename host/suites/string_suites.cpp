@@ -1,15 +1,13 @@
-// "SP Blocks Suite", "AI Unicode String Suite" and "AI File Path Suite".
-#include "host/strings.h"
+// "AI Unicode String Suite" and "AI File Path Suite".
+#include "host/suites/string_suites.h"
 
 #include <cstring>
 #include <algorithm>
 #include <deque>
 #include <vector>
 
-#include "host/blocks.h"
 #include "host/host.h"
 #include "sdk/codes.h"
-#include "sdk/sp_basic.h"
 #include "sdk/string_suites.h"
 
 namespace host {
@@ -23,12 +21,6 @@ struct StringStore : Component {
 
 constexpr const char* kStr = sdk::UnicodeStringSuite::kName;
 constexpr const char* kPath = sdk::FilePathSuite::kName;
-constexpr const char* kBlocks = sdk::SPBlocksSuite::kName;
-
-sdk::Err FWAPI BlocksAllocate(std::size_t size, void** block) {
-  return AllocateHostBlock(kBlocks, size, block, " (blocks suite)");
-}
-sdk::Err FWAPI BlocksFree(void* block) { return FreeHostBlock(kBlocks, block); }
 
 const std::string* LiveString(HostCall& call, sdk::UnicodeStringRef ref) {
   Ledger& ledger = call.host().ledger();
@@ -132,7 +124,6 @@ sdk::Err FWAPI PathRelease(sdk::FilePathRef path) {
   return call.Return(sdk::kNoErr);
 }
 
-const sdk::SPBlocksSuite kBlocksSuite = {BlocksAllocate, BlocksFree};
 const sdk::UnicodeStringSuite kStringSuite = {StrInitialize, StrCopy, StrDestroy, StrGetLength, StrGetText};
 const sdk::FilePathSuite kPathSuite = {PathNewFromText, PathGetFullPath, PathRelease};
 
@@ -169,7 +160,6 @@ sdk::FilePathRef NewPath(const std::string& text) {
   return ref;
 }
 
-const void* BlocksSuiteTable() { return &kBlocksSuite; }
 const void* UnicodeStringSuiteTable() { return &kStringSuite; }
 const void* FilePathSuiteTable() { return &kPathSuite; }
 

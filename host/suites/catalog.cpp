@@ -1,4 +1,4 @@
-#include "host/suite_catalog.h"
+#include "host/suites/catalog.h"
 
 #include <cstring>
 

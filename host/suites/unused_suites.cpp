@@ -1,6 +1,6 @@
 // Suites the module acquires but never calls. Their tables carry nothing; a
 // host that lacks one still fails the module's acquisition.
-#include "host/suite_catalog.h"
+#include "host/suites/catalog.h"
 #include "sdk/unused_suites.h"
 
 namespace host {
