@@ -497,6 +497,44 @@ TEST_F(CliTest, AStartFromTheLongestApplicationFolderIsReported) {
   EXPECT_NE(o.out.find("  started Ryx 3: "), std::string::npos) << o.out;
 }
 
+#ifndef _WIN32
+// A sweep says on standard error how far it is, runs done of the total the
+// report then gives, the last line when all are done. (In process on Linux
+// only: under Wine each run is the program started again, which a test
+// program is not; the progress is the same code there.)
+TEST_F(CliTest, ASweepShowsItsProgressOnStandardError) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* scenario;
+  } cases[] = {
+      {"host calls", {"sweep"}, "{\"steps\": [\"about\"]}"},
+      {"system calls", {"sweep", "--system-calls"}, "{\"steps\": [\"startup\", \"shutdown\"]}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.args;
+    args.push_back(Write("sweep.json", c.scenario));
+    Output o = Host(args);
+    ASSERT_EQ(o.code, 0) << o.out << o.err;
+    std::smatch report;
+    ASSERT_TRUE(std::regex_search(o.out, report, std::regex(R"(, (\d+) runs, 0 findings)"))) << o.out;
+    const unsigned long runs = std::stoul(report[1]);
+    std::istringstream lines(o.err);
+    unsigned long done = 0;
+    std::string line;
+    while (std::getline(lines, line)) {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_match(line, m, std::regex(R"(sweep: (\d+) of (\d+) runs done)"))) << line;
+      EXPECT_GT(std::stoul(m[1]), done) << o.err;
+      done = std::stoul(m[1]);
+      EXPECT_EQ(std::stoul(m[2]), runs) << o.err;
+    }
+    EXPECT_EQ(done, runs) << "the last line says all are done: " << o.err;
+  }
+}
+#endif
+
 // A faulted run of a sweep whose send answered as in the clean run waits for
 // the application it started as long as that application runs: on a loaded
 // machine a start that takes seconds is no missing start.

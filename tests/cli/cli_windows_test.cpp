@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "cli.h"
+#include "host/adm/dialog_manager.h"
 #include "run_in_process.h"
 
 namespace {
@@ -63,9 +64,11 @@ TEST_F(CliWindowsTest, PlaysTheScenarioAtOnceAndSavesEachDialogWhenAsked) {
   EXPECT_LT(took, std::chrono::seconds(20));
 }
 
-// The person: waits for the settings dialog, looks that it stays, and
-// presses Cancel. Answers whether the dialog stayed up until then.
-bool PersonCancels(std::atomic<bool>* stayed) {
+// The person: looks at the desktop `desktop` shows, waits for the settings
+// dialog there, looks that it stays, and presses Cancel. Answers whether the
+// dialog stayed up until then.
+bool PersonCancels(HDESK desktop, std::atomic<bool>* stayed) {
+  SetThreadDesktop(desktop);
   HWND dialog = nullptr;
   for (int i = 0; i < 400 && dialog == nullptr; ++i) {
     dialog = FindWindowA("#32770", "Fenwarp Settings");
@@ -82,7 +85,12 @@ TEST_F(CliWindowsTest, InteractiveDialogsWaitForAPersonAndPlayNoActions) {
   fs::path work = root / "work";
   std::atomic<bool> stayed{false};
   bool found = false;
-  std::thread person([&] { found = PersonCancels(&stayed); });
+  // The run's windows go to the desktop it takes for its display, that of
+  // the thread that runs it.
+  std::string why;
+  ASSERT_TRUE(host::WindowsDialogsAvailable(&why)) << why;
+  HDESK desktop = GetThreadDesktop(GetCurrentThreadId());
+  std::thread person([&] { found = PersonCancels(desktop, &stayed); });
   Output o = Host({"--dialogs", "windows", "--interactive", "--workdir", work.string(), "--screenshot",
                    (root / "shots").string(), "run", kScenario});
   person.join();
