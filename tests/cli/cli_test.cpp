@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -32,6 +31,7 @@
 #include "host/registry.h"
 #include "host/operations.h"
 #include "host/standin.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -40,28 +40,14 @@ namespace fs = std::filesystem;
 using fwtest::Host;
 using fwtest::Output;
 
-class CliTest : public ::testing::Test {
+class CliTest : public fwtest::ScratchTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    // A folder of its own: two runs of the same test at once never meet.
-    std::random_device random;
-    for (;;) {
-      root = fs::temp_directory_path() /
-             (std::string("fenwarp cli ") + info->name() + " " + std::to_string(random() % 1000000u));
-      if (fs::create_directory(root)) break;
-    }
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
+  CliTest() : ScratchTest("cli") {}
   std::string Write(const std::string& name, const std::string& text) {
     fs::path p = root / name;
     std::ofstream(p, std::ios::binary) << text;
     return p.string();
   }
-  fs::path root;
 };
 
 TEST_F(CliTest, DemoSendsTheSelectionToTheStandinAndLeavesNothingAlive) {

@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <sstream>
 #include <thread>
 
 #include "cli.h"
 #include "host/adm/dialog_manager.h"
 #include "run_in_process.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -27,18 +27,9 @@ const std::string kScenario = std::string(FENWARP_SOURCE_DIR) + "/examples/two-a
 using fwtest::Host;
 using fwtest::Output;
 
-class CliWindowsTest : public ::testing::Test {
+class CliWindowsTest : public fwtest::ScratchTest {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    do root = fs::temp_directory_path() / ("fenwarp cli windows " + std::to_string(random() % 1000000u));
-    while (!fs::create_directory(root));
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  fs::path root;
+  CliWindowsTest() : ScratchTest("cli windows") {}
 };
 
 bool IsPng(const fs::path& path) {
