@@ -46,6 +46,24 @@ function(fenwarp_precompile_test_headers target)
   endif()
 endfunction()
 
+# A test program's sources are compiled a batch at a time (CMake's unity
+# build): each batch parses GoogleTest's, the JSON library's and the host's
+# headers once rather than once per source, which takes a fifth to two fifths
+# off the test programs' compile time (docs/debugging.md has the figures).
+# Sources of a batch share one translation unit, so a helper two sources of
+# one program need lives in tests/support/, and a source's own helpers take
+# names no other source of its program uses. Larger batches gain little more
+# and make a one-file change rebuild more. -DFENWARP_UNITY_TESTS=OFF
+# compiles each source on its own. The module and the host library are never
+# built this way.
+option(FENWARP_UNITY_TESTS "Compile the test programs' sources in batches (unity build)" ON)
+set(FENWARP_UNITY_TESTS_BATCH_SIZE 8 CACHE STRING "Sources of a test program compiled together")
+function(fenwarp_unity_test_sources target)
+  if(FENWARP_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${FENWARP_UNITY_TESTS_BATCH_SIZE})
+  endif()
+endfunction()
+
 # The GoogleTest cases of `target`, labelled `label`; more test properties may
 # follow PROPERTIES. On Linux one ctest test per case (ctest -R Suite.Case).
 # Under Wine one per test suite (ctest -R Suite), its cases in one process:
@@ -58,6 +76,7 @@ function(fenwarp_add_gtests target label)
   cmake_parse_arguments(ARG "" "" "PROPERTIES;EACH_CASE" ${ARGN})
   fenwarp_test_isolation(${target})
   fenwarp_precompile_test_headers(${target})
+  fenwarp_unity_test_sources(${target})
   if(NOT WIN32)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
       PROPERTIES LABELS ${label} ${FENWARP_TEST_ENVIRONMENT} ${ARG_PROPERTIES})

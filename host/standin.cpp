@@ -62,7 +62,20 @@ std::string InstallStandinApp(const std::string& folder, const std::string& exeN
   fs::create_directories(target.parent_path(), ec);
   for (const fs::path& old : ReceiptFiles(NativeFromPath(target)))
     if (!ec) fs::remove(old, ec);
-  if (!ec) fs::copy_file(StandinAppBuildPath(), target, fs::copy_options::overwrite_existing, ec);
+  bool linked = false;
+#ifndef _WIN32
+  // On Linux a hard link where the file system allows one: the same bytes at
+  // the same path, where a sweep's hundreds of runs would otherwise write
+  // megabytes each. (Windows keeps the copy: there a file that another run is
+  // executing cannot be deleted through any of its names.)
+  if (!ec) {
+    std::error_code failed;
+    fs::remove(target, failed);
+    if (!failed) fs::create_hard_link(StandinAppBuildPath(), target, failed);
+    linked = !failed;
+  }
+#endif
+  if (!ec && !linked) fs::copy_file(StandinAppBuildPath(), target, fs::copy_options::overwrite_existing, ec);
   if (ec) {
     *error = "cannot install the stand-in application as '" + Utf8FromNative(NativeFromPath(target)) + "': " + ec.message();
     return {};

@@ -200,8 +200,11 @@ void ShowWindowsAlert(const std::string& text, bool interactive = false);
 // Whether this build has the windows backend at all (the Windows builds do).
 bool WindowsBackendBuilt();
 
-// Whether this process can show real windows; false with the reason (no such
-// backend in this build, no display) in `why`.
+// Whether this process can show real windows on the display it names; false
+// with the reason (no such backend in this build, no display) in `why`. Call
+// it before the thread's first window: under Wine with DISPLAY set, the
+// thread then takes a desktop of its own, which has that display whatever
+// the desktop an earlier program in the prefix left has.
 bool WindowsDialogsAvailable(std::string* why);
 
 // The windows backend's modal loop (never reached on Linux, where UseBackend

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -32,6 +31,7 @@
 #include "host/registry.h"
 #include "host/operations.h"
 #include "host/standin.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -40,28 +40,14 @@ namespace fs = std::filesystem;
 using fwtest::Host;
 using fwtest::Output;
 
-class CliTest : public ::testing::Test {
+class CliTest : public fwtest::ScratchTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    // A folder of its own: two runs of the same test at once never meet.
-    std::random_device random;
-    for (;;) {
-      root = fs::temp_directory_path() /
-             (std::string("fenwarp cli ") + info->name() + " " + std::to_string(random() % 1000000u));
-      if (fs::create_directory(root)) break;
-    }
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
+  CliTest() : ScratchTest("cli") {}
   std::string Write(const std::string& name, const std::string& text) {
     fs::path p = root / name;
     std::ofstream(p, std::ios::binary) << text;
     return p.string();
   }
-  fs::path root;
 };
 
 TEST_F(CliTest, DemoSendsTheSelectionToTheStandinAndLeavesNothingAlive) {
@@ -496,6 +482,44 @@ TEST_F(CliTest, AStartFromTheLongestApplicationFolderIsReported) {
   EXPECT_EQ(o.code, 0) << o.out << o.err;
   EXPECT_NE(o.out.find("  started Ryx 3: "), std::string::npos) << o.out;
 }
+
+#ifndef _WIN32
+// A sweep says on standard error how far it is, runs done of the total the
+// report then gives, the last line when all are done. (In process on Linux
+// only: under Wine each run is the program started again, which a test
+// program is not; the progress is the same code there.)
+TEST_F(CliTest, ASweepShowsItsProgressOnStandardError) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* scenario;
+  } cases[] = {
+      {"host calls", {"sweep"}, "{\"steps\": [\"about\"]}"},
+      {"system calls", {"sweep", "--system-calls"}, "{\"steps\": [\"startup\", \"shutdown\"]}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.args;
+    args.push_back(Write("sweep.json", c.scenario));
+    Output o = Host(args);
+    ASSERT_EQ(o.code, 0) << o.out << o.err;
+    std::smatch report;
+    ASSERT_TRUE(std::regex_search(o.out, report, std::regex(R"(, (\d+) runs, 0 findings)"))) << o.out;
+    const unsigned long runs = std::stoul(report[1]);
+    std::istringstream lines(o.err);
+    unsigned long done = 0;
+    std::string line;
+    while (std::getline(lines, line)) {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_match(line, m, std::regex(R"(sweep: (\d+) of (\d+) runs done)"))) << line;
+      EXPECT_GT(std::stoul(m[1]), done) << o.err;
+      done = std::stoul(m[1]);
+      EXPECT_EQ(std::stoul(m[2]), runs) << o.err;
+    }
+    EXPECT_EQ(done, runs) << "the last line says all are done: " << o.err;
+  }
+}
+#endif
 
 // A faulted run of a sweep whose send answered as in the clean run waits for
 // the application it started as long as that application runs: on a loaded

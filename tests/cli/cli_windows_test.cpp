@@ -10,12 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <sstream>
 #include <thread>
 
 #include "cli.h"
+#include "host/adm/dialog_manager.h"
 #include "run_in_process.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -26,18 +27,9 @@ const std::string kScenario = std::string(FENWARP_SOURCE_DIR) + "/examples/two-a
 using fwtest::Host;
 using fwtest::Output;
 
-class CliWindowsTest : public ::testing::Test {
+class CliWindowsTest : public fwtest::ScratchTest {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    do root = fs::temp_directory_path() / ("fenwarp cli windows " + std::to_string(random() % 1000000u));
-    while (!fs::create_directory(root));
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
-  fs::path root;
+  CliWindowsTest() : ScratchTest("cli windows") {}
 };
 
 bool IsPng(const fs::path& path) {
@@ -63,9 +55,11 @@ TEST_F(CliWindowsTest, PlaysTheScenarioAtOnceAndSavesEachDialogWhenAsked) {
   EXPECT_LT(took, std::chrono::seconds(20));
 }
 
-// The person: waits for the settings dialog, looks that it stays, and
-// presses Cancel. Answers whether the dialog stayed up until then.
-bool PersonCancels(std::atomic<bool>* stayed) {
+// The person: looks at the desktop `desktop` shows, waits for the settings
+// dialog there, looks that it stays, and presses Cancel. Answers whether the
+// dialog stayed up until then.
+bool PersonCancels(HDESK desktop, std::atomic<bool>* stayed) {
+  SetThreadDesktop(desktop);
   HWND dialog = nullptr;
   for (int i = 0; i < 400 && dialog == nullptr; ++i) {
     dialog = FindWindowA("#32770", "Fenwarp Settings");
@@ -82,7 +76,12 @@ TEST_F(CliWindowsTest, InteractiveDialogsWaitForAPersonAndPlayNoActions) {
   fs::path work = root / "work";
   std::atomic<bool> stayed{false};
   bool found = false;
-  std::thread person([&] { found = PersonCancels(&stayed); });
+  // The run's windows go to the desktop it takes for its display, that of
+  // the thread that runs it.
+  std::string why;
+  ASSERT_TRUE(host::WindowsDialogsAvailable(&why)) << why;
+  HDESK desktop = GetThreadDesktop(GetCurrentThreadId());
+  std::thread person([&] { found = PersonCancels(desktop, &stayed); });
   Output o = Host({"--dialogs", "windows", "--interactive", "--workdir", work.string(), "--screenshot",
                    (root / "shots").string(), "run", kScenario});
   person.join();

@@ -1,6 +1,10 @@
 // The error report and the About box as the host sees them through PluginMain.
+#include <cctype>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/adm/dialog_manager.h"
 #include "host/adm/string_lists.h"
@@ -38,6 +42,42 @@ INSTANTIATE_TEST_SUITE_P(Table, HandlerCodeTest,
                                            HandlerCase{sdk::kParmErr, true}),
                          [](const auto& info) { return fwtest::CaseName("code " + std::to_string(info.param.code)); });
 
+// The module's own error-message list 16060, as the host's dialog manager
+// reads it from the module: (code, message) pairs in their order.
+using MessageList = std::vector<std::pair<std::string, std::string>>;
+MessageList ModuleMessages(host::Host& host) {
+  auto& lists = host.Get<host::StringLists>();
+  MessageList pairs;
+  for (int n = 1; auto code = lists.Entry(16060, n); n += 2) {
+    auto message = lists.Entry(16060, n + 1);
+    EXPECT_TRUE(message) << "code " << *code << " has no message";
+    if (!message) break;
+    pairs.emplace_back(*code, *message);
+  }
+  return pairs;
+}
+
+TEST_F(ModuleTest, ErrorListExplainsEveryCodeTheModuleReturns) {
+  const MessageList pairs = ModuleMessages(host);
+  ASSERT_FALSE(pairs.empty()) << "the module ships its list 16060";
+
+  std::set<std::string> codes;
+  for (const auto& [code, message] : pairs) {
+    EXPECT_TRUE(codes.insert(code).second) << code << " twice: only the first would ever show";
+    bool number = code[0] == '-' || std::isdigit(static_cast<unsigned char>(code[0]));
+    EXPECT_TRUE(number || code.size() == 4) << code;
+    // The dialog's message box holds three lines of about 30 characters.
+    EXPECT_LE(message.size(), 90u) << code << ": " << message;
+    EXPECT_NE(message.find('.'), std::string::npos) << code << ": a sentence";
+  }
+  // The send command's own codes, the host's refusal of memory, and the
+  // system's answers when the application does not start.
+  for (const char* code : {"PARM", "CANT", "!MEM", "2", "3", "5"})
+    EXPECT_TRUE(codes.count(code)) << code << " has no message of its own";
+  // Every code the list does not name gets the last pair's message.
+  EXPECT_EQ(pairs.back().first, "CANT") << "the last message is the one for any failure";
+}
+
 struct MessageCase {
   sdk::Err code;
   const char* entry;  // its code entry in the module's list; null: not listed
@@ -45,21 +85,14 @@ struct MessageCase {
 
 class ErrorMessageTest : public ModuleTest, public ::testing::WithParamInterface<MessageCase> {};
 
-// The module's own error-message list, as the host's dialog manager reads it
-// from the module: each code it can hand back has a message of its own, and
-// any other code shows the last pair's message.
+// Each code the module can hand back shows its own message from the list,
+// and any other code the last pair's message.
 TEST_P(ErrorMessageTest, TheErrorDialogSaysWhatWentWrong) {
   const MessageCase& c = GetParam();
-  auto& lists = host.Get<host::StringLists>();
-  std::map<std::string, std::string> messages;
-  std::string last;
-  for (int n = 1; auto code = lists.Entry(16060, n); n += 2) {
-    auto message = lists.Entry(16060, n + 1);
-    ASSERT_TRUE(message) << *code;
-    messages.emplace(*code, *message);
-    last = *message;
-  }
-  ASSERT_FALSE(last.empty()) << "the module ships its list 16060";
+  const MessageList pairs = ModuleMessages(host);
+  ASSERT_FALSE(pairs.empty()) << "the module ships its list 16060";
+  std::map<std::string, std::string> messages(pairs.begin(), pairs.end());
+  const std::string last = pairs.back().second;
 
   host.faults().FailNth("SP Basic Suite:AllocateBlock", 1, c.code);
   EXPECT_EQ(player.Send("SP Interface", "Startup"), c.code);

@@ -4,29 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 #include "host/module.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ModulePath : public ::testing::Test {
+class ModulePath : public fwtest::ScratchTest {
  protected:
+  ModulePath() : ScratchTest("module") {}
   void SetUp() override {
-    std::random_device seed;
-    folder_ = fs::temp_directory_path() / ("fenwarp-module-" + std::to_string(seed()));
-    fs::create_directories(folder_ / "plugins");
-    fs::copy_file(host::Module::DefaultPath(), folder_ / "plugins" / "Fenwarp.aip");
+    fs::create_directories(root / "plugins");
+    fs::copy_file(host::Module::DefaultPath(), root / "plugins" / "Fenwarp.aip");
     previous_ = fs::current_path();
   }
   void TearDown() override {
     std::error_code ignored;
     fs::current_path(previous_, ignored);
-    fs::remove_all(folder_, ignored);
   }
-  fs::path folder_, previous_;
+  fs::path previous_;
 };
 
 TEST_F(ModulePath, BareAndRelativeNamesAreFilesOfTheCurrentFolder) {
@@ -35,7 +33,7 @@ TEST_F(ModulePath, BareAndRelativeNamesAreFilesOfTheCurrentFolder) {
     const char* name;
   } cases[] = {{"plugins", "Fenwarp.aip"}, {"", "plugins/Fenwarp.aip"}, {"plugins", "./Fenwarp.aip"}};
   for (const auto& c : cases) {
-    fs::current_path(folder_ / c.from);
+    fs::current_path(root / c.from);
     host::Module module;
     std::string error;
     EXPECT_TRUE(module.Load(c.name, &error)) << c.name << " from '" << c.from << "': " << error;
@@ -44,7 +42,7 @@ TEST_F(ModulePath, BareAndRelativeNamesAreFilesOfTheCurrentFolder) {
 }
 
 TEST_F(ModulePath, MissingFileIsAnError) {
-  fs::current_path(folder_);
+  fs::current_path(root);
   host::Module module;
   std::string error;
   EXPECT_FALSE(module.Load("Fenwarp.aip", &error)) << "no Fenwarp.aip in this folder";

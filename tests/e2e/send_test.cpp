@@ -25,6 +25,7 @@
 #include "support/module_fixture.h"
 #include "support/paths.h"
 #include "support/case_name.h"
+#include "support/scratch_folder.h"
 
 namespace fwtest {
 namespace {
@@ -40,19 +41,7 @@ class SendTest : public ModuleTest {
  protected:
   void SetUp() override {
     ModuleTest::SetUp();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name)
-      if (c == '/') c = '-';
-    sandbox = fs::temp_directory_path() / ("fenwarp send " + name);
-    fs::remove_all(sandbox);
-    appFolder = sandbox / "Pellinor 2 Apps";
     fs::create_directories(appFolder / "Images");
-  }
-  void TearDown() override {
-    ModuleTest::TearDown();
-    std::error_code ec;
-    fs::remove_all(sandbox, ec);
   }
 
   // The stand-in application installed as kPellinor.
@@ -111,7 +100,9 @@ class SendTest : public ModuleTest {
   }
 
   host::ScopedRegistry registry;
-  fs::path sandbox, appFolder;
+  ScratchFolder scratch{"send"};
+  const fs::path sandbox = scratch.path();
+  const fs::path appFolder = sandbox / "Pellinor 2 Apps";
   std::string exe;
 };
 

@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "host/emf/emf.h"
-#include "host/sweep_run.h"
+#include "support/scratch_folder.h"
 
 namespace fwtest {
 
@@ -38,29 +37,11 @@ inline std::vector<host::emf::PathArt> ThreeShapes() {
           Polygon({{50, 200}, {150, 200}, {100, 280}}, kBlue)};
 }
 
-// A fresh folder, with a blank in its name, removed after the test. Its name
-// is the process's own as well as the test's, so that two runs of one test at
-// once never share (and delete) each other's files.
-class SandboxTest : public ::testing::Test {
+// A scratch folder of the test's own; its name holds a blank.
+class SandboxTest : public ScratchTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    static const std::string process =
-        std::to_string(host::CurrentProcessId()) + "-" + std::to_string(std::random_device()());
-    std::string name = "fenwarp emf " + process + " " + info->test_suite_name() + "." + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    root = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
+  SandboxTest() : ScratchTest("emf") {}
   std::string In(const std::string& name) const { return (root / name).string(); }
-
-  std::filesystem::path root;
 };
 
 }  // namespace fwtest

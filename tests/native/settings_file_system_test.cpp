@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "sdk/codes.h"
 #include "support/apps.h"
 #include "support/module_fixture.h"
+#include "support/scratch_folder.h"
 
 namespace fwtest {
 namespace {
@@ -46,23 +46,16 @@ class FullDiskTest : public ModuleTest {
  protected:
   void SetUp() override {
     ModuleTest::SetUp();
-    std::random_device seed;
-    folder_ = fs::temp_directory_path() / ("fenwarp-full-disk-" + std::to_string(seed()));
-    fs::create_directories(folder_);
     if (mount("fenwarp-test", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0755") != 0) {
       std::string why = std::strerror(errno);
-      fs::remove(folder_);
-      folder_.clear();
       GTEST_SKIP() << "cannot mount a small tmpfs here (" << why << "); a full disk needs root";
     }
+    mounted_ = true;
     host.Get<host::Folders>().SetSettingsFolder(folder_.string());
     ASSERT_TRUE(registry.SetString(App(0).registryKey, "AppPath", "C:\\Apps\\0"));
   }
   void TearDown() override {
-    if (!folder_.empty()) {
-      umount2(folder_.c_str(), MNT_DETACH);
-      fs::remove(folder_);
-    }
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
     ModuleTest::TearDown();
   }
   // Takes every free block of the file system.
@@ -72,7 +65,9 @@ class FullDiskTest : public ModuleTest {
     while (out.write(block.data(), block.size()) && out.flush()) {
     }
   }
-  fs::path folder_;
+  ScratchFolder scratch_{"full disk"};
+  const fs::path folder_ = scratch_.path();
+  bool mounted_ = false;
   host::ScopedRegistry registry;
 };
 

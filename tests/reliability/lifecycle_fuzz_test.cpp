@@ -25,8 +25,6 @@
 namespace fwrel {
 namespace {
 
-constexpr sdk::Err kInjected = sdk::FourCC("Inj!");
-
 // A small generator of our own, so a seed makes the same sequence on every
 // standard library.
 class Rng {
@@ -58,21 +56,17 @@ struct Sequence {
 
 host::RunOutcome PlaySequence(std::uint64_t seed, Sequence* log) {
   host::RunOutcome outcome;
-  host::Host host;
-  host::ScopedRegistry registry;
-  host::Player player(host);
-  if (!player.Load()) {
-    outcome.problems.push_back("the module did not load: " + player.error());
-    return outcome;
-  }
+  Stage stage("fuzz");
+  if (!stage.Load(&outcome)) return outcome;
+  host::Host& host = stage.host;
+  host::Player& player = stage.player;
   namespace fs = std::filesystem;
-  fs::path sandbox = fs::temp_directory_path() / ("fenwarp fuzz " + std::to_string(seed));
-  fs::remove_all(sandbox);
+  const fs::path sandbox = stage.scratch.path();
   // The application is installed but its program is missing: the send plays
   // the whole export and then fails to start it, without starting processes.
   fs::create_directories(sandbox / "Images");
   Rng rng(seed);
-  if (rng.Below(4) != 0) registry.SetString(kPellinor.registryKey, "AppPath", ModuleForm(sandbox.string()));
+  if (rng.Below(4) != 0) stage.registry.SetString(kPellinor.registryKey, "AppPath", ModuleForm(sandbox.string()));
   if (rng.Below(2) != 0) {
     int exportType = static_cast<int>(rng.Below(4));  // drawn one after the other, the same on every build
     int optimise = static_cast<int>(rng.Below(3));
@@ -152,8 +146,6 @@ host::RunOutcome PlaySequence(std::uint64_t seed, Sequence* log) {
   rules.cleanCodes = {sdk::kParmErr, 2, 3, host::kMenuGroupExistsErr};
   rules.honestCodes = {host::kMenuGroupExistsErr};
   host::Judge(host, host::FaultArm{host::FaultArm::OnlyCall, 0, kInjected}, rules, baseline, &outcome);
-  std::error_code ec;
-  fs::remove_all(sandbox, ec);
   return outcome;
 }
 

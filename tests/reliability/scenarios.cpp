@@ -1,16 +1,8 @@
 #include "scenarios.h"
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#if defined(_WIN32)
-#include <process.h>
-#define getpid _getpid
-#else
-#include <unistd.h>
-#endif
 
 #include <gtest/gtest.h>
 
@@ -72,27 +64,9 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 host::RunOutcome PlayScenario(const Scenario& scenario, const host::FaultArm& arm) {
   host::RunOutcome outcome;
-  host::Host host;
-  host::ScopedRegistry registry;
-  host::Player player(host);
-  if (!player.Load()) {
-    outcome.problems.push_back("the module did not load: " + player.error());
-    return outcome;
-  }
-  namespace fs = std::filesystem;
-  static std::atomic<unsigned> runs{0};
-  fs::path sandbox = fs::temp_directory_path() /
-                     ("fenwarp sweep " + std::to_string(getpid()) + "-" + std::to_string(++runs));
-  fs::remove_all(sandbox);
-  fs::create_directories(sandbox);
-  struct Remove {
-    fs::path p;
-    ~Remove() {
-      std::error_code ec;
-      fs::remove_all(p, ec);
-    }
-  } removeSandbox{sandbox};
-  Stage stage{host, player, registry, sandbox.string()};
+  Stage stage("sweep");
+  if (!stage.Load(&outcome)) return outcome;
+  host::Host& host = stage.host;
   if (scenario.setup) scenario.setup(stage);
   host::Baseline baseline = host::TakeBaseline(host);
   if (scenario.prelude) scenario.prelude(stage);
@@ -106,7 +80,7 @@ host::RunOutcome PlayScenario(const Scenario& scenario, const host::FaultArm& ar
   // A clean shut-down; whatever the body left behind is what is left now.
   host.faults().Clear();
   host::StopWatchingSystemCalls();
-  player.Send("SP Interface", "Shutdown");
+  stage.player.Send("SP Interface", "Shutdown");
   host::Judge(host, arm, scenario.rules, baseline, &outcome);
   outcome.calls = bodyCalls;
   if (scenario.check) scenario.check(stage, outcome.problems);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/paths.h"
+#include "support/scratch_folder.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,15 +17,31 @@
 #include "host/player.h"
 #include "host/registry.h"
 #include "host/sweep.h"
+#include "sdk/codes.h"
 
 namespace fwrel {
 
+// What every run starts from: a fresh host and registry, and a scratch
+// folder of the run's own (its name holds `label`), removed after it.
 struct Stage {
-  host::Host& host;
-  host::Player& player;
-  host::ScopedRegistry& registry;
-  std::string sandbox;  // a fresh folder of the run's own, removed after it
+  explicit Stage(const std::string& label) : scratch(label), sandbox(scratch.path().string()) {}
+  // Loads the module; when it does not load, says so in `outcome`.
+  bool Load(host::RunOutcome* outcome) {
+    if (player.Load()) return true;
+    outcome->problems.push_back("the module did not load: " + player.error());
+    return false;
+  }
+
+  host::Host host;
+  host::ScopedRegistry registry;
+  host::Player player{host};
+  fwtest::ScratchFolder scratch;
+  const std::string sandbox;
 };
+
+// The code the tests' refusals answer: one no part of the host or the module
+// makes by itself, so that wherever it comes back it came from the refusal.
+inline constexpr sdk::Err kInjected = sdk::FourCC("Inj!");
 
 struct Scenario {
   std::string name;
@@ -38,8 +55,7 @@ struct Scenario {
 
 inline void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
 
-// One run of `scenario`: a fresh host and registry, the module loaded, the
-// prelude, the arm, the body, the judge, then a clean shut-down and `check`.
+// One run of `scenario`: a fresh stage, the module loaded, the prelude, the arm, the body, the judge, then a clean shut-down and `check`.
 host::RunOutcome PlayScenario(const Scenario& scenario, const host::FaultArm& arm);
 
 inline host::SweepRun RunOf(const Scenario& scenario) {

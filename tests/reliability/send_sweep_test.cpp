@@ -18,8 +18,6 @@
 namespace fwrel {
 namespace {
 
-constexpr sdk::Err kInjected = sdk::FourCC("Inj!");
-
 // How long a run that answered other than 0 is watched for a started program.
 // The stand-in writes its receipt at once: a start shows within some 20 ms on
 // Linux and 80 ms under Wine.

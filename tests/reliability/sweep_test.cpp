@@ -18,10 +18,6 @@
 namespace fwrel {
 namespace {
 
-// A code no part of the host or the module makes by itself, so that wherever
-// it comes back it came from the injected failure.
-constexpr sdk::Err kInjected = sdk::FourCC("Inj!");
-
 const std::string kDefaultFile = SettingsText(0, 0, 1);
 // The user's choice of the third row, which the scenarios with it install.
 const std::string kUserFile = SettingsText(fwtest::AppBit(2), 2, 0);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include "host/module_paths.h"
 #include "plugin/shell/suites.h"
 #include "sdk/ai_types.h"
+#include "support/scratch_folder.h"
 
 namespace fwtest {
 
@@ -48,29 +50,28 @@ inline host::Document& OpenThreeShapes(host::Host& h, const std::vector<std::str
   return h.Get<host::Documents>().Open(spec);
 }
 
-// The folder of a test's scratch files.
-inline std::string ScratchFolder(const ::testing::TestInfo& info) {
-  return ::testing::TempDir() + "fenwarp_docs_" + info.test_suite_name() + "_" + info.name();
-}
-
-// Removes a test's scratch folder when the test ends.
-class ScratchFolderRemover : public ::testing::EmptyTestEventListener {
-  void OnTestEnd(const ::testing::TestInfo& info) override {
-    std::error_code ec;
-    std::filesystem::remove_all(host::RealFilePath(ScratchFolder(info)), ec);
+// The scratch folder of the running test, made at its first scratch file and
+// removed when the test ends.
+class TestScratchFolder : public ::testing::EmptyTestEventListener {
+ public:
+  static const ScratchFolder& Get() {
+    static TestScratchFolder* const listener = [] {
+      auto* l = new TestScratchFolder;
+      ::testing::UnitTest::GetInstance()->listeners().Append(l);  // the listeners own it
+      return l;
+    }();
+    if (!listener->folder_) listener->folder_ = std::make_unique<ScratchFolder>("docs");
+    return *listener->folder_;
   }
+
+ private:
+  void OnTestEnd(const ::testing::TestInfo&) override { folder_.reset(); }
+  std::unique_ptr<ScratchFolder> folder_;
 };
 
 // A scratch file for this test, as the module names files (Windows form).
 inline std::string ScratchPath(const std::string& name) {
-  static const bool removed_at_the_end = [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new ScratchFolderRemover);
-    return true;
-  }();
-  (void)removed_at_the_end;
-  std::string dir = ScratchFolder(*::testing::UnitTest::GetInstance()->current_test_info());
-  std::filesystem::create_directories(host::RealFilePath(dir));
-  std::string path = dir + "\\" + name;
+  std::string path = TestScratchFolder::Get().path().string() + "\\" + name;
   std::filesystem::remove(host::RealFilePath(path));
   return path;
 }

@@ -1,40 +1,25 @@
-// A fresh temporary folder for platform tests, named in the Windows form the
+// A scratch folder for platform tests, its files named in the Windows form the
 // plug-in builds (backslashes after the folder), plus the test's own view of
-// the same files. Removed with everything in it at the end of the test.
+// the same files.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 
 #include "host/module_paths.h"
+#include "support/scratch_folder.h"
 
 namespace fwtest {
 
-class PlatformTest : public ::testing::Test {
+class PlatformTest : public ScratchTest {
  protected:
-  void SetUp() override {
-    std::random_device seed;
-    folder_ = std::filesystem::temp_directory_path() /
-              ("fenwarp-platform-" + std::to_string(seed()) + "-" + std::to_string(seed()));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                 ignored);
-    for (auto& entry : std::filesystem::recursive_directory_iterator(folder_, ignored)) {
-      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
-                                   std::filesystem::perm_options::add, ignored);
-    }
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  PlatformTest() : ScratchTest("platform") {}
 
   // "relative" uses backslashes: Win("Images\\ai_export.emf").
-  std::string Win(const std::string& relative) const { return folder_.string() + "\\" + relative; }
+  std::string Win(const std::string& relative) const { return root.string() + "\\" + relative; }
 
   // The same file as the test itself opens it.
   static std::filesystem::path Local(const std::string& windowsPath) { return host::RealFilePath(windowsPath); }
@@ -60,8 +45,6 @@ class PlatformTest : public ::testing::Test {
     auto perms = std::filesystem::status(Local(windowsPath)).permissions();
     return (perms & std::filesystem::perms::owner_write) != std::filesystem::perms::none;
   }
-
-  std::filesystem::path folder_;
 };
 
 }  // namespace fwtest

@@ -1,6 +1,7 @@
 // The shipped module as a file: its export table, its imports and the oldest
-// Windows they need, its header, its PIPL registration resource byte for byte,
-// its version resource and its error-message list.
+// Windows they need, its header, its PIPL registration resource byte for byte and
+// its version resource. (Its error-message list is checked on both builds,
+// as the host reads it.)
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -369,48 +369,6 @@ TEST(ModuleFile, AboutBoxShowsTheSameVersion) {
   ASSERT_GE(about.items.size(), 2u);
   EXPECT_NE(about.items[1].text.find(std::string("version ") + FENWARP_VERSION_TEXT), std::string::npos)
       << about.items[1].text;
-}
-
-// ---- the error-message list ----
-
-// Entry `index` of the module's list 16060 as Windows reads it, or nothing.
-std::optional<std::string> ListEntry(HMODULE module, int index) {
-  const wchar_t* text = nullptr;
-  int length = LoadStringW(module, IDS_ERROR_LIST + index, reinterpret_cast<LPWSTR>(&text), 0);
-  if (length <= 0) return std::nullopt;
-  std::string narrow;
-  for (int i = 0; i < length; ++i) narrow += text[i] < 0x80 ? static_cast<char>(text[i]) : '?';
-  return narrow;
-}
-
-TEST(ModuleFile, ErrorListExplainsEveryCodeTheModuleReturns) {
-  HMODULE h = LoadLibraryExA(ModulePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_NE(h, nullptr);
-  std::vector<std::pair<std::string, std::string>> pairs;
-  int n = 1;
-  for (; auto code = ListEntry(h, n); n += 2) {
-    auto message = ListEntry(h, n + 1);
-    ASSERT_TRUE(message) << "code " << *code << " has no message";
-    pairs.emplace_back(*code, *message);
-  }
-  FreeLibrary(h);
-  ASSERT_FALSE(pairs.empty());
-
-  std::set<std::string> codes;
-  for (const auto& [code, message] : pairs) {
-    EXPECT_TRUE(codes.insert(code).second) << code << " twice: only the first would ever show";
-    bool number = code[0] == '-' || std::isdigit(static_cast<unsigned char>(code[0]));
-    EXPECT_TRUE(number || code.size() == 4) << code;
-    // The dialog's message box holds three lines of about 30 characters.
-    EXPECT_LE(message.size(), 90u) << code << ": " << message;
-    EXPECT_NE(message.find('.'), std::string::npos) << code << ": a sentence";
-  }
-  // The send command's own codes, the host's refusal of memory, and the
-  // system's answers when the application does not start.
-  for (const char* code : {"PARM", "CANT", "!MEM", "2", "3", "5"})
-    EXPECT_TRUE(codes.count(code)) << code << " has no message of its own";
-  // Every code the list does not name gets the last pair's message.
-  EXPECT_EQ(pairs.back().first, "CANT") << "the last message is the one for any failure";
 }
 
 // The module's size, held under a limit so that growth shows up in review.

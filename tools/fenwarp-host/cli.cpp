@@ -167,10 +167,18 @@ std::string VersionText() {
   return std::string(kName) + " " + FENWARP_VERSION + " (" + build + " build)";
 }
 
-}  // namespace
+// Empty when `path` names a file, else why it cannot be opened as the
+// `what`: "PATH: cannot open the WHAT: reason".
+std::string NotAFile(const std::string& path, const std::string& what) {
+  std::error_code ec;
+  const fs::path file = host::PathFromNative(path);
+  if (fs::is_regular_file(file, ec)) return {};
+  const int reason = ec ? ec.value() : (fs::exists(file, ec) ? EISDIR : ENOENT);
+  return path + ": cannot open the " + what + ": " + std::strerror(reason);
+}
 
-int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-  Errors errors(err);
+// The program's options and commands, and where each puts its value.
+struct CommandLine {
   CLI::App app{
       "fenwarp-host: runs the Fenwarp plug-in module in a substitute host.\n"
       "Without a command it runs the demo: a stand-in embroidery application, a sample drawing with a selection,\n"
@@ -178,13 +186,38 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
       "Exit codes: 0 all went well; 1 the module misbehaved or a check failed; 2 bad usage or a bad scenario file;\n"
       "3 (Windows builds) the process crashed, reported on standard error.",
       kName};
+  RunOptions options;
+  std::string dialogs = "scripted";
+  std::vector<std::string> preloads;
+  CLI::App* run = nullptr;
+  std::string scenarioPath;
+  CLI::App* sweep = nullptr;
+  std::string sweepPath;
+  bool sweepSystemCalls = false;
+  CLI::App* svg = nullptr;
+  std::string emfPath, svgPath;
+  CLI::App* apps = nullptr;
+
+  CommandLine() {
+    AddOptions();
+    AddCommands();
+  }
+
+  // Answers an exit code when the command line is all there is to do (help,
+  // version, a usage error), nothing when a command is to run.
+  std::optional<int> Parse(const std::vector<std::string>& args, std::ostream& out, Errors& errors);
+
+ private:
+  void AddOptions();
+  void AddCommands();
+};
+
+void CommandLine::AddOptions() {
   // Options belong to the program, so they may come before or after the command.
   app.fallthrough();
   // Paths such as /work/x.json are paths, also on Windows.
   app.allow_windows_style_options(false);
   app.set_version_flag("--version", VersionText(), "Print the version and exit");
-  RunOptions options;
-  std::string dialogs = "scripted";
   app.add_option("--workdir", options.workdir,
                  "Folder to work in (made when missing, kept); default: a new temporary one. A run starts from what a "
                  "new folder holds: the apps/, settings/ and registry.txt an earlier run left there go first, unless "
@@ -218,7 +251,6 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
       ->type_name("FILE");
   app.add_flag("--keep", options.keepWorkdir,
                "Keep the temporary work folder of a run; with --workdir, start from what an earlier run left there");
-  std::vector<std::string> preloads;
   app.add_option("--preload", preloads,
                  "Load the library FILE into this process before the module and keep it loaded until the end, as "
                  "another plug-in would (may be given more than once)")
@@ -228,31 +260,30 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
   app.add_flag("--user-registry", options.userRegistry,
                "Win32: run against the Wine prefix's own HKEY_CURRENT_USER, with the applications installed there, "
                "instead of a registry that holds only what the scenario sets up");
+}
 
-  std::string scenarioPath;
-  CLI::App* run = app.add_subcommand("run", "Run a scenario file (docs/scenarios.md); - reads it from standard input");
+void CommandLine::AddCommands() {
+  run = app.add_subcommand("run", "Run a scenario file (docs/scenarios.md); - reads it from standard input");
   run->add_option("scenario", scenarioPath, "The scenario (JSON)")->required()->type_name("SCENARIO.json");
 
-  std::string sweepPath;
-  CLI::App* sweep = app.add_subcommand(
-      "sweep", "Fail every host call of a scenario in turn; exit 1 when a run broke the rules");
+  sweep = app.add_subcommand("sweep", "Fail every host call of a scenario in turn; exit 1 when a run broke the rules");
   sweep->add_option("scenario", sweepPath, "The scenario (JSON)")->required()->type_name("SCENARIO.json");
-  bool sweepSystemCalls = false;
   sweep->add_flag("--system-calls", sweepSystemCalls,
                   "Refuse the module's system calls in turn (registry, settings file, file checks, process start) "
                   "instead of its host calls");
 
-  std::string emfPath, svgPath;
-  CLI::App* svg = app.add_subcommand("svg", "Convert an EMF file to SVG (Linux build)");
+  svg = app.add_subcommand("svg", "Convert an EMF file to SVG (Linux build)");
   svg->add_option("emf", emfPath, "The EMF file; - reads it from standard input")->required()->type_name("FILE.emf");
   svg->add_option("svg", svgPath, "The SVG to write; - writes it to standard output; default: beside the EMF (for - "
                                   "standard output)")
       ->type_name("FILE.svg");
-  CLI::App* apps = app.add_subcommand(
+  apps = app.add_subcommand(
       "apps", "List the embroidery applications a scenario can name, one a line: bit, label, registry key under "
               "HKEY_CURRENT_USER, program, with a tab between");
   app.require_subcommand(0, 1);
+}
 
+std::optional<int> CommandLine::Parse(const std::vector<std::string>& args, std::ostream& out, Errors& errors) {
   std::string command = CommandWord(args);
   if (!command.empty() && std::find(std::begin(kCommands), std::end(kCommands), command) == std::end(kCommands))
     return errors.Usage("unknown command '" + command + "' (commands: run, sweep, svg, apps; see --help)");
@@ -279,57 +310,15 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
                         " needs --dialogs windows");
   // Hundreds of runs, each waiting for a person, is no sweep.
   if (options.interactive && *sweep) return errors.Usage("--interactive cannot be used with sweep");
+  return std::nullopt;
+}
 
-  if (*apps) {
-    for (const host::EmbroideryApp& a : host::kEmbroideryApps)
-      out << a.bit << '\t' << a.label << '\t' << a.registryKey << '\t' << a.program << "\n";
-    return kExitOk;
-  }
-  if (*svg) {
-    // Standard input and output go through files of a folder of its own.
-    std::error_code ec;
-    const bool emfIn = emfPath == kStdin;
-    const bool svgOut = svgPath == kStdin || (emfIn && svgPath.empty());
-    std::optional<WorkFolder> pipes;
-    if (emfIn || svgOut) {
-      pipes.emplace(std::string(), false);
-      if (!pipes->ok()) return errors.Failed(pipes->error());
-    }
-    if (emfIn) {
-      emfPath = NativeText(pipes->path() / "in.emf");
-      std::ofstream file(host::PathFromNative(emfPath), std::ios::binary);
-      file << in.rdbuf();
-      if (!file) return errors.Failed("(standard input): cannot keep the EMF in " + emfPath);
-    }
-    const std::string emfName = emfIn ? "(standard input)" : emfPath;
-    if (svgOut) svgPath = NativeText(pipes->path() / "out.svg");
-    if (!fs::is_regular_file(host::PathFromNative(emfPath), ec)) {
-      errno = ec ? ec.value() : (fs::exists(host::PathFromNative(emfPath), ec) ? EISDIR : ENOENT);
-      return errors.Usage(emfPath + ": cannot open the EMF file: " + Reason());
-    }
-    // A file that is no EMF is bad input, like a missing one.
-    host::emf::Summary summary;
-    std::string error;
-    if (!host::emf::Read(emfPath, &summary, &error)) return errors.Usage(emfName + ": " + error);
-    if (svgPath.empty()) svgPath = host::NativeFromPath(host::PathFromNative(emfPath).replace_extension(".svg"));
-    if (!host::emf::ToSvg(emfPath, svgPath, &error)) return errors.Failed(emfName + ": " + error);
-    if (!svgOut) {
-      out << svgPath << "\n";
-      return kExitOk;
-    }
-    std::ifstream file(host::PathFromNative(svgPath), std::ios::binary);
-    out << file.rdbuf();
-    return kExitOk;
-  }
-
-  // What can be checked before a run is checked before it, so that a long
-  // run never ends in a usage error.
+// What can be checked before a run is checked before it, so that a long run
+// never ends in a usage error. Answers an exit code when a check failed.
+std::optional<int> CheckBeforeRun(RunOptions& options, std::ostream& out, Errors& errors) {
   if (!options.modulePath.empty()) {
-    std::error_code ec;
-    if (!fs::is_regular_file(host::PathFromNative(options.modulePath), ec)) {
-      errno = ec ? ec.value() : (fs::exists(host::PathFromNative(options.modulePath), ec) ? EISDIR : ENOENT);
-      return errors.Usage(options.modulePath + ": cannot open the module: " + Reason());
-    }
+    std::string why = NotAFile(options.modulePath, "module");
+    if (!why.empty()) return errors.Usage(why);
   }
   if (options.transcriptPath == kStdin) {
     options.transcriptOut = &out;
@@ -352,52 +341,119 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
   std::string noWindows;
   if (options.windowsDialogs && !host::WindowsDialogsAvailable(&noWindows))
     return errors.Usage("--dialogs windows: " + noWindows);
+  return std::nullopt;
+}
 
-  // Loaded in the order given, before the module; each stays loaded until the
-  // program ends (a sweep's runs load them again, each in its process).
-  std::vector<host::PreloadedLibrary> preloaded;
-  for (const std::string& library : preloads) {
-    std::error_code ec;
-    if (!fs::is_regular_file(host::PathFromNative(library), ec)) {
-      errno = ec ? ec.value() : (fs::exists(host::PathFromNative(library), ec) ? EISDIR : ENOENT);
-      return errors.Usage(library + ": cannot open the library: " + Reason());
-    }
-    std::string why;
-    preloaded.emplace_back();
-    if (!preloaded.back().Load(library, &why)) return errors.Usage(library + ": cannot load the library: " + why);
+// Loads the libraries in the order given, before the module; each stays
+// loaded as long as `preloaded` lives (a sweep's runs load them again, each
+// in its process). Answers an exit code when one cannot be loaded.
+std::optional<int> Preload(const std::vector<std::string>& libraries, std::vector<host::PreloadedLibrary>* preloaded,
+                           Errors& errors) {
+  for (const std::string& library : libraries) {
+    std::string why = NotAFile(library, "library");
+    if (!why.empty()) return errors.Usage(why);
+    preloaded->emplace_back();
+    if (!preloaded->back().Load(library, &why)) return errors.Usage(library + ": cannot load the library: " + why);
   }
+  return std::nullopt;
+}
 
-  if (*sweep || *run) {
-    const std::string& path = *sweep ? sweepPath : scenarioPath;
-    std::string text, error;
-    Scenario scenario;
-    if (!ReadScenarioText(path, in, &text, &error) ||
-        !ParseScenario(path == kStdin ? "(standard input)" : path, text, &scenario, &error))
-      return errors.Usage(error);
-    if (*sweep) {
-      // Faulted runs end before the applications they started do; those
-      // find their folder gone, which is no news.
-      QuietStandins quiet;
-      return SweepScenario(scenario, options, out,
-                           sweepSystemCalls ? SweepTarget::kSystemCalls : SweepTarget::kHostCalls, &err) == 0
-                 ? kExitOk
-                 : kExitFailed;
-    }
-    RunResult result = RunScenario(scenario, options);
-    if (result.badScenario) {
-      for (const auto& p : result.problems) errors.Usage(p);
-      return kExitUsage;
-    }
-    PrintRun(scenario, result, out);
-    return result.ok() ? kExitOk : kExitFailed;
+// ---- the commands, one each ----
+
+int ListApps(std::ostream& out) {
+  for (const host::EmbroideryApp& a : host::kEmbroideryApps)
+    out << a.bit << '\t' << a.label << '\t' << a.registryKey << '\t' << a.program << "\n";
+  return kExitOk;
+}
+
+int ConvertSvg(std::string emfPath, std::string svgPath, std::istream& in, std::ostream& out, Errors& errors) {
+  // Standard input and output go through files of a folder of its own.
+  const bool emfIn = emfPath == kStdin;
+  const bool svgOut = svgPath == kStdin || (emfIn && svgPath.empty());
+  std::optional<WorkFolder> pipes;
+  if (emfIn || svgOut) {
+    pipes.emplace(std::string(), false);
+    if (!pipes->ok()) return errors.Failed(pipes->error());
   }
+  if (emfIn) {
+    emfPath = NativeText(pipes->path() / "in.emf");
+    std::ofstream file(host::PathFromNative(emfPath), std::ios::binary);
+    file << in.rdbuf();
+    if (!file) return errors.Failed("(standard input): cannot keep the EMF in " + emfPath);
+  }
+  const std::string emfName = emfIn ? "(standard input)" : emfPath;
+  if (svgOut) svgPath = NativeText(pipes->path() / "out.svg");
+  std::string error = NotAFile(emfPath, "EMF file");
+  if (!error.empty()) return errors.Usage(error);
+  // A file that is no EMF is bad input, like a missing one.
+  host::emf::Summary summary;
+  if (!host::emf::Read(emfPath, &summary, &error)) return errors.Usage(emfName + ": " + error);
+  if (svgPath.empty()) svgPath = host::NativeFromPath(host::PathFromNative(emfPath).replace_extension(".svg"));
+  if (!host::emf::ToSvg(emfPath, svgPath, &error)) return errors.Failed(emfName + ": " + error);
+  if (!svgOut) {
+    out << svgPath << "\n";
+    return kExitOk;
+  }
+  std::ifstream file(host::PathFromNative(svgPath), std::ios::binary);
+  out << file.rdbuf();
+  return kExitOk;
+}
 
+// The scenario of `run` or `sweep`, read and parsed; an exit code when it
+// cannot be.
+std::optional<int> ReadScenario(const std::string& path, std::istream& in, Scenario* scenario, Errors& errors) {
+  std::string text, error;
+  if (!ReadScenarioText(path, in, &text, &error) ||
+      !ParseScenario(path == kStdin ? "(standard input)" : path, text, scenario, &error))
+    return errors.Usage(error);
+  return std::nullopt;
+}
+
+int RunCommand(const CommandLine& cl, std::istream& in, std::ostream& out, Errors& errors) {
+  Scenario scenario;
+  if (auto code = ReadScenario(cl.scenarioPath, in, &scenario, errors)) return *code;
+  RunResult result = RunScenario(scenario, cl.options);
+  if (result.badScenario) {
+    for (const auto& p : result.problems) errors.Usage(p);
+    return kExitUsage;
+  }
+  PrintRun(scenario, result, out);
+  return result.ok() ? kExitOk : kExitFailed;
+}
+
+int SweepCommand(const CommandLine& cl, std::istream& in, std::ostream& out, std::ostream& err, Errors& errors) {
+  Scenario scenario;
+  if (auto code = ReadScenario(cl.sweepPath, in, &scenario, errors)) return *code;
+  // Faulted runs end before the applications they started do; those find
+  // their folder gone, which is no news.
+  QuietStandins quiet;
+  const SweepTarget target = cl.sweepSystemCalls ? SweepTarget::kSystemCalls : SweepTarget::kHostCalls;
+  return SweepScenario(scenario, cl.options, out, target, &err) == 0 ? kExitOk : kExitFailed;
+}
+
+int DemoCommand(const RunOptions& options, std::ostream& out, Errors& errors) {
   DemoResult demo = RunDemo(options, out);
   if (demo.run.badScenario) {
     for (const auto& p : demo.run.problems) errors.Usage("cannot run the demo: " + p);
     return kExitUsage;
   }
   return demo.run.ok() ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  Errors errors(err);
+  CommandLine cl;
+  if (auto code = cl.Parse(args, out, errors)) return *code;
+  if (*cl.apps) return ListApps(out);
+  if (*cl.svg) return ConvertSvg(cl.emfPath, cl.svgPath, in, out, errors);
+  if (auto code = CheckBeforeRun(cl.options, out, errors)) return *code;
+  std::vector<host::PreloadedLibrary> preloaded;
+  if (auto code = Preload(cl.preloads, &preloaded, errors)) return *code;
+  if (*cl.run) return RunCommand(cl, in, out, errors);
+  if (*cl.sweep) return SweepCommand(cl, in, out, err, errors);
+  return DemoCommand(cl.options, out, errors);
 }
 
 int Main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -79,84 +79,84 @@ Scenario DemoScenario() {
   return s;
 }
 
-DemoResult RunDemo(const RunOptions& asked, std::ostream& out) {
-  DemoResult d;
-  // The folder outlives the run for the report on what is in it; a temporary
-  // one goes afterwards unless it is to be kept.
-  RunOptions options = asked;
-  std::optional<WorkFolder> temporary;
-  if (options.workdir.empty()) {
-    temporary.emplace(std::string(), options.keepWorkdir);
-    if (!temporary->ok()) {
-      d.run.badScenario = true;
-      d.run.problems.push_back(temporary->error());
-      return d;
-    }
-    options.workdir = host::NativeFromPath(temporary->path());
-  }
-  Scenario scenario = DemoScenario();
-  d.run = RunScenario(scenario, options);
-  if (temporary) d.run.workdirKept = temporary->kept();
-  const RunResult& r = d.run;
-  if (r.badScenario) return d;
+namespace {
 
+// ---- the report's parts, in the order it shows them ----
+
+void PrintSetUp(const RunResult& r, std::ostream& out) {
   out << "Fenwarp demo in " << r.workdir << "\n";
   if (LinuxSide(r.workdir) != r.workdir) out << "  (on the Linux side: " << LinuxSide(r.workdir) << ")\n";
   for (const auto& line : r.log)
     if (line.rfind("module ", 0) == 0) out << "  " << line << "\n";
   for (const auto& app : r.apps) out << "  installed: " << app.label << " (the stand-in application) in " << app.folder << "\n";
   out << "  drawing: the sample \"three shapes\" with the green rectangle and the blue triangle selected\n";
+}
 
+void PrintWhatHappened(const RunResult& r, std::ostream& out) {
   out << "\nWhat happened\n";
   for (const auto& line : r.log)
     if (line.rfind("module ", 0) != 0) out << "  " << line << "\n";
-
   out << "\nMenu items added\n";
   if (r.menuItems.empty()) out << "  none\n";
   for (const auto& item : r.menuItems) out << "  " << item << "\n";
+}
 
+void PrintSettings(const RunResult& r, std::ostream& out) {
   out << "\nSettings file\n  " << r.settingsFile << "\n";
   if (r.settingsText) Indented(out, *r.settingsText);
   else out << "    (not created)\n";
   if (r.settingsText && r.settingsText->find("EmbAppType=0") != std::string::npos && !r.apps.empty())
     out << "  EmbAppType=0 means no target chosen yet: each start-up then takes the first installed\n"
         << "  application (" << r.apps[0].label << "); a choice is written only by Apply in \"Export Settings\".\n";
+}
 
+// The SVG beside the EMF (Linux build); answers its path, empty when none.
+std::string ConvertToSvg(const std::string& emf, bool kept, std::ostream& out) {
+#ifdef _WIN32
+  (void)emf, (void)kept;
+  out << "  as SVG: not on this build (the converter exists only in the Linux build)\n";
+  return {};
+#else
+  std::string svg = NativeText(fs::path(emf).replace_extension(".svg"));
+  std::string error;
+  if (!host::emf::ToSvg(emf, svg, &error)) {
+    out << "  as SVG: not converted: " << error << "\n";
+    return {};
+  }
+  // A path in a folder that is gone when the demo ends would name nothing.
+  if (kept)
+    out << "  as SVG: " << svg << "\n";
+  else
+    out << "  as SVG: written beside it, and removed with the demo's folder (--keep keeps it)\n";
+  return svg;
+#endif
+}
+
+void PrintEmf(DemoResult& d, std::ostream& out) {
+  const RunResult& r = d.run;
   out << "\nEMF written\n";
   if (!r.apps.empty()) d.emfPath = NativeText(fs::path(r.apps[0].folder) / "Images" / "ai_export.emf");
   std::error_code ec;
   if (d.emfPath.empty() || !fs::exists(d.emfPath, ec)) {
     out << "  none\n";
-  } else {
-    out << "  " << d.emfPath << ", " << fs::file_size(d.emfPath, ec) << " bytes\n";
-    host::emf::Summary summary;
-    std::string error;
-    if (host::emf::Read(d.emfPath, &summary, &error)) {
-      const auto& b = summary.bounds;
-      out << "  holds " << summary.records << " records, " << summary.paths << " paths, bounds (" << b.left << ", "
-          << b.top << ")-(" << b.right << ", " << b.bottom << ") px, fills";
-      for (const auto& c : summary.fills) out << " " << Hex(c);
-      out << "\n";
-    } else {
-      out << "  cannot read it: " << error << "\n";
-    }
-    std::string svg = NativeText(fs::path(d.emfPath).replace_extension(".svg"));
-#ifdef _WIN32
-    out << "  as SVG: not on this build (the converter exists only in the Linux build)\n";
-#else
-    if (host::emf::ToSvg(d.emfPath, svg, &error)) {
-      d.svgPath = svg;
-      // A path in a folder that is gone when the demo ends would name nothing.
-      if (r.workdirKept)
-        out << "  as SVG: " << svg << "\n";
-      else
-        out << "  as SVG: written beside it, and removed with the demo's folder (--keep keeps it)\n";
-    } else {
-      out << "  as SVG: not converted: " << error << "\n";
-    }
-#endif
+    return;
   }
+  out << "  " << d.emfPath << ", " << fs::file_size(d.emfPath, ec) << " bytes\n";
+  host::emf::Summary summary;
+  std::string error;
+  if (host::emf::Read(d.emfPath, &summary, &error)) {
+    const auto& b = summary.bounds;
+    out << "  holds " << summary.records << " records, " << summary.paths << " paths, bounds (" << b.left << ", "
+        << b.top << ")-(" << b.right << ", " << b.bottom << ") px, fills";
+    for (const auto& c : summary.fills) out << " " << Hex(c);
+    out << "\n";
+  } else {
+    out << "  cannot read it: " << error << "\n";
+  }
+  d.svgPath = ConvertToSvg(d.emfPath, r.workdirKept, out);
+}
 
+void PrintStarted(const RunResult& r, std::ostream& out) {
   out << "\nApplication started\n";
   bool started = false;
   for (const auto& app : r.apps) {
@@ -172,7 +172,9 @@ DemoResult RunDemo(const RunOptions& asked, std::ostream& out) {
     }
   }
   if (!started) out << "  none\n";
+}
 
+void PrintOutcome(const RunResult& r, std::ostream& out) {
   out << "\nAlerts\n";
   if (r.alerts.empty()) out << "  none\n";
   for (const auto& a : r.alerts) out << "  " << a.kind << ": " << a.text << "\n";
@@ -183,6 +185,35 @@ DemoResult RunDemo(const RunOptions& asked, std::ostream& out) {
   out << "\n" << (r.ok() ? "OK" : "FAILED") << "\n";
   for (const auto& p : r.problems) out << "  problem: " << p << "\n";
   if (!r.workdirKept) out << "(the demo's folder " << r.workdir << " is removed now; --keep keeps it)\n";
+}
+
+}  // namespace
+
+DemoResult RunDemo(const RunOptions& asked, std::ostream& out) {
+  DemoResult d;
+  // The folder outlives the run for the report on what is in it; a temporary
+  // one goes afterwards unless it is to be kept.
+  RunOptions options = asked;
+  std::optional<WorkFolder> temporary;
+  if (options.workdir.empty()) {
+    temporary.emplace(std::string(), options.keepWorkdir);
+    if (!temporary->ok()) {
+      d.run.badScenario = true;
+      d.run.problems.push_back(temporary->error());
+      return d;
+    }
+    options.workdir = host::NativeFromPath(temporary->path());
+  }
+  d.run = RunScenario(DemoScenario(), options);
+  if (temporary) d.run.workdirKept = temporary->kept();
+  if (d.run.badScenario) return d;
+
+  PrintSetUp(d.run, out);
+  PrintWhatHappened(d.run, out);
+  PrintSettings(d.run, out);
+  PrintEmf(d, out);
+  PrintStarted(d.run, out);
+  PrintOutcome(d.run, out);
   return d;
 }
 

@@ -167,10 +167,10 @@ Step ParseStep(const json& j, const std::string& place, int nesting = 0) {
   return step;
 }
 
-void ParseSetup(const json& j, Scenario* s) {
-  Fields f(j, "setup", {"apps", "registry", "settingsFile", "formats", "readOnlyExports", "withhold", "menuGroups",
-                        "documents", "dialogs", "stringLists", "faults"});
-  const json& apps = f.Array("apps");
+// ---- the readers of the setup's keys, one each ----
+
+std::vector<AppSetup> ParseApps(const json& apps) {
+  std::vector<AppSetup> out;
   for (std::size_t i = 0; i < apps.size(); ++i) {
     std::string place = Item("setup.apps", i);
     Fields a(apps[i], place, {"app", "folder", "standin", "appPath"});
@@ -180,166 +180,210 @@ void ParseSetup(const json& j, Scenario* s) {
     if (a.Has("folder")) app.folder = a.NativeText("folder");
     app.standin = a.Bool("standin", true);
     if (a.Has("appPath")) app.appPath = a.NativeText("appPath");
-    s->apps.push_back(app);
+    out.push_back(app);
   }
-  const json& registry = f.Array("registry");
-  for (std::size_t i = 0; i < registry.size(); ++i) {
-    std::string place = Item("setup.registry", i);
-    Fields r(registry[i], place, {"key", "value", "string", "terminator", "dword", "bytes"});
-    RegistryValue v;
-    if (!r.Has("key")) throw Problem(place, "missing field 'key'");
-    v.key = r.NativeText("key");
-    v.value = r.Has("value") ? r.NativeText("value") : "AppPath";
-    int kinds = r.Has("string") + r.Has("dword") + r.Has("bytes");
-    if (kinds > 1) throw Problem(place, "give one of 'string', 'dword' or 'bytes'");
-    if (r.Has("string")) v.text = r.NativeText("string");
-    v.terminator = r.Bool("terminator", true);
-    if (r.Has("dword")) v.dword = static_cast<std::uint32_t>(r.Integer("dword", 0));
-    if (r.Has("bytes")) {
-      std::vector<std::uint8_t> bytes;
-      for (const json& b : r.Array("bytes")) {
-        if (!b.is_number_integer() || b.get<int>() < 0 || b.get<int>() > 255)
-          throw Problem(r.Place("bytes"), "expected byte values 0..255");
-        bytes.push_back(static_cast<std::uint8_t>(b.get<int>()));
-      }
-      v.bytes = bytes;
+  return out;
+}
+
+RegistryValue ParseRegistryValue(const json& j, const std::string& place) {
+  Fields r(j, place, {"key", "value", "string", "terminator", "dword", "bytes"});
+  RegistryValue v;
+  if (!r.Has("key")) throw Problem(place, "missing field 'key'");
+  v.key = r.NativeText("key");
+  v.value = r.Has("value") ? r.NativeText("value") : "AppPath";
+  int kinds = r.Has("string") + r.Has("dword") + r.Has("bytes");
+  if (kinds > 1) throw Problem(place, "give one of 'string', 'dword' or 'bytes'");
+  if (r.Has("string")) v.text = r.NativeText("string");
+  v.terminator = r.Bool("terminator", true);
+  if (r.Has("dword")) v.dword = static_cast<std::uint32_t>(r.Integer("dword", 0));
+  if (r.Has("bytes")) {
+    std::vector<std::uint8_t> bytes;
+    for (const json& b : r.Array("bytes")) {
+      if (!b.is_number_integer() || b.get<int>() < 0 || b.get<int>() > 255)
+        throw Problem(r.Place("bytes"), "expected byte values 0..255");
+      bytes.push_back(static_cast<std::uint8_t>(b.get<int>()));
     }
-    s->registry.push_back(v);
+    v.bytes = bytes;
   }
-  if (f.Has("settingsFile")) s->settingsFile = f.NativeText("settingsFile");
-  if (f.Has("formats")) {
-    std::vector<FormatSetup> formats;
-    const json& list = f.Array("formats");
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      std::string place = Item("setup.formats", i);
-      Fields ff(list[i], place, {"name", "extension"});
-      FormatSetup fs;
-      if (!ff.HasNull("name")) fs.name = ff.RequiredString("name");
-      fs.extension = ff.RequiredString("extension");
-      formats.push_back(fs);
-    }
-    s->formats = formats;
+  return v;
+}
+
+std::vector<RegistryValue> ParseRegistry(const json& registry) {
+  std::vector<RegistryValue> out;
+  for (std::size_t i = 0; i < registry.size(); ++i)
+    out.push_back(ParseRegistryValue(registry[i], Item("setup.registry", i)));
+  return out;
+}
+
+std::vector<FormatSetup> ParseFormats(const json& list) {
+  std::vector<FormatSetup> formats;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Fields ff(list[i], Item("setup.formats", i), {"name", "extension"});
+    FormatSetup fs;
+    if (!ff.HasNull("name")) fs.name = ff.RequiredString("name");
+    fs.extension = ff.RequiredString("extension");
+    formats.push_back(fs);
   }
-  s->readOnlyExports = f.Bool("readOnlyExports", false);
-  const json& withhold = f.Array("withhold");
+  return formats;
+}
+
+std::vector<SuiteId> ParseWithhold(const json& withhold) {
+  std::vector<SuiteId> out;
   for (std::size_t i = 0; i < withhold.size(); ++i) {
     Fields w(withhold[i], Item("setup.withhold", i), {"suite", "version"});
-    s->withhold.push_back({w.RequiredString("suite"), static_cast<std::int32_t>(w.Integer("version", 0))});
+    out.push_back({w.RequiredString("suite"), static_cast<std::int32_t>(w.Integer("version", 0))});
   }
-  for (std::size_t i = 0; i < f.Array("menuGroups").size(); ++i) {
-    const json& g = f.Array("menuGroups")[i];
+  return out;
+}
+
+std::vector<std::string> ParseMenuGroups(const json& groups) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const json& g = groups[i];
     if (!g.is_string()) throw Problem(Item("setup.menuGroups", i), "expected a group name");
-    s->menuGroups.push_back(g.get<std::string>());
+    out.push_back(g.get<std::string>());
   }
-  const json& docs = f.Array("documents");
-  for (std::size_t i = 0; i < docs.size(); ++i) {
-    std::string place = Item("setup.documents", i);
-    Fields d(docs[i], place, {"title", "sample", "art", "selected"});
-    DocumentSetup doc;
-    if (d.Has("title")) doc.title = d.String("title");
-    if (d.Has("sample")) doc.sample = d.String("sample");
-    const json& art = d.Array("art");
-    for (std::size_t k = 0; k < art.size(); ++k) {
-      std::string ap = Item(d.Place("art"), k);
-      Fields a(art[k], ap, {"shape", "at", "fill", "selected"});
-      ArtSetup as;
-      as.shape = a.RequiredString("shape");
-      for (const json& n : a.Array("at")) {
-        if (!n.is_number()) throw Problem(a.Place("at"), "expected numbers");
-        as.at.push_back(n.get<double>());
-      }
-      if (as.shape == "rectangle") {
-        if (as.at.size() != 4) throw Problem(a.Place("at"), "a rectangle needs [x, y, width, height]");
-      } else if (as.shape == "polygon" || as.shape == "blob") {
-        if (as.at.size() < 6 || as.at.size() % 2 != 0)
-          throw Problem(a.Place("at"), "a " + as.shape + " needs at least three points [x1, y1, x2, y2, x3, y3, ...]");
-      } else {
-        throw Problem(a.Place("shape"), "unknown shape '" + as.shape + "' (rectangle, polygon, blob)");
-      }
-      as.fill = a.String("fill", "#000000");
-      if (!ParseColour(as.fill, nullptr)) throw Problem(a.Place("fill"), "expected a colour \"#rrggbb\"");
-      as.selected = a.Bool("selected", false);
-      doc.art.push_back(as);
-    }
-    for (const json& n : d.Array("selected")) {
-      if (!n.is_number_integer()) throw Problem(d.Place("selected"), "expected art indices");
-      doc.selected.push_back(n.get<int>());
-    }
-    s->documents.push_back(doc);
+  return out;
+}
+
+ArtSetup ParseArt(const json& j, const std::string& place) {
+  Fields a(j, place, {"shape", "at", "fill", "selected"});
+  ArtSetup as;
+  as.shape = a.RequiredString("shape");
+  for (const json& n : a.Array("at")) {
+    if (!n.is_number()) throw Problem(a.Place("at"), "expected numbers");
+    as.at.push_back(n.get<double>());
   }
-  if (f.Has("dialogs")) {
-    const json& dialogs = f.At("dialogs");
-    if (!dialogs.is_object()) throw Problem("setup.dialogs", "expected an object: dialog name -> actions");
-    for (auto it = dialogs.begin(); it != dialogs.end(); ++it) {
-      std::string place = "setup.dialogs." + it.key();
-      if (!it.value().is_array()) throw Problem(place, "expected a list of actions");
-      std::vector<DialogAction> actions;
-      for (std::size_t i = 0; i < it.value().size(); ++i) {
-        const json& a = it.value()[i];
-        std::string ap = Item(place, i);
-        const char* usage = "expected one of {\"select\": [list item, entry text or id]}, {\"radio\": item}, "
-                            "{\"toggle\": item}, {\"press\": item}";
-        if (!a.is_object() || a.size() != 1) throw Problem(ap, usage);
-        DialogAction action;
-        action.kind = a.begin().key();
-        const json& v = a.begin().value();
-        if (action.kind == "select") {
-          if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !(v[1].is_string() || v[1].is_number_integer()))
-            throw Problem(ap + ".select", "expected [list item, entry text or id]");
-          action.item = v[0].get<int>();
-          if (v[1].is_string()) action.entryText = host::NativeFromUtf8(v[1].get<std::string>());
-          else action.entryId = v[1].get<int>();
-        } else if (action.kind == "radio" || action.kind == "toggle" || action.kind == "press") {
-          if (!v.is_number_integer()) throw Problem(ap + "." + action.kind, "expected an item identifier");
-          action.item = v.get<int>();
-        } else {
-          throw Problem(ap, "unknown dialog action '" + action.kind + "'");
-        }
-        actions.push_back(action);
-      }
-      s->dialogs[it.key()] = actions;
-    }
+  if (as.shape == "rectangle") {
+    if (as.at.size() != 4) throw Problem(a.Place("at"), "a rectangle needs [x, y, width, height]");
+  } else if (as.shape == "polygon" || as.shape == "blob") {
+    if (as.at.size() < 6 || as.at.size() % 2 != 0)
+      throw Problem(a.Place("at"), "a " + as.shape + " needs at least three points [x1, y1, x2, y2, x3, y3, ...]");
+  } else {
+    throw Problem(a.Place("shape"), "unknown shape '" + as.shape + "' (rectangle, polygon, blob)");
   }
-  if (f.Has("stringLists")) {
-    const json& lists = f.At("stringLists");
-    if (!lists.is_object()) throw Problem("setup.stringLists", "expected an object: list id -> entries");
-    for (auto it = lists.begin(); it != lists.end(); ++it) {
-      std::string place = "setup.stringLists." + it.key();
-      int id = 0;
-      try {
-        id = std::stoi(it.key());
-      } catch (...) {
-        throw Problem(place, "a list id is a number");
-      }
-      std::vector<std::string> entries;
-      if (!it.value().is_array()) throw Problem(place, "expected a list of strings");
-      for (const json& e : it.value()) {
-        if (!e.is_string()) throw Problem(place, "expected a list of strings");
-        entries.push_back(host::NativeFromUtf8(e.get<std::string>()));
-      }
-      s->stringLists[id] = entries;
-    }
+  as.fill = a.String("fill", "#000000");
+  if (!ParseColour(as.fill, nullptr)) throw Problem(a.Place("fill"), "expected a colour \"#rrggbb\"");
+  as.selected = a.Bool("selected", false);
+  return as;
+}
+
+DocumentSetup ParseDocument(const json& j, const std::string& place) {
+  Fields d(j, place, {"title", "sample", "art", "selected"});
+  DocumentSetup doc;
+  if (d.Has("title")) doc.title = d.String("title");
+  if (d.Has("sample")) doc.sample = d.String("sample");
+  const json& art = d.Array("art");
+  for (std::size_t k = 0; k < art.size(); ++k) doc.art.push_back(ParseArt(art[k], Item(d.Place("art"), k)));
+  for (const json& n : d.Array("selected")) {
+    if (!n.is_number_integer()) throw Problem(d.Place("selected"), "expected art indices");
+    doc.selected.push_back(n.get<int>());
   }
-  const json& faults = f.Array("faults");
-  for (std::size_t i = 0; i < faults.size(); ++i) {
-    std::string place = Item("setup.faults", i);
-    Fields ff(faults[i], place, {"op", "nth", "always", "call", "from", "code"});
-    FaultSetup fs;
-    fs.code = ff.CodeField("code");
-    int kinds = ff.Has("nth") + ff.Bool("always", false) + ff.Has("call") + ff.Has("from");
-    if (kinds != 1) throw Problem(place, "give exactly one of 'nth', 'always', 'call' or 'from'");
-    if (ff.Has("call")) fs.kind = FaultSetup::Call, fs.k = static_cast<std::uint64_t>(ff.Integer("call", 0));
-    if (ff.Has("from")) fs.kind = FaultSetup::From, fs.k = static_cast<std::uint64_t>(ff.Integer("from", 0));
-    if (ff.Has("nth")) fs.kind = FaultSetup::Nth, fs.k = static_cast<std::uint64_t>(ff.Integer("nth", 0));
-    if (ff.Bool("always", false)) fs.kind = FaultSetup::Always;
-    if (fs.kind == FaultSetup::Nth || fs.kind == FaultSetup::Always) {
-      fs.op = ff.RequiredString("op");
-      // A misspelt name would match no call and the fault would never fire.
-      if (!host::CanFail(fs.op))
-        throw Problem(ff.Place("op"), "the host has no operation '" + fs.op + "' that can fail (docs/scenarios.md lists them)");
-    }
-    s->faults.push_back(fs);
+  return doc;
+}
+
+std::vector<DocumentSetup> ParseDocuments(const json& docs) {
+  std::vector<DocumentSetup> out;
+  for (std::size_t i = 0; i < docs.size(); ++i) out.push_back(ParseDocument(docs[i], Item("setup.documents", i)));
+  return out;
+}
+
+DialogAction ParseDialogAction(const json& a, const std::string& place) {
+  const char* usage = "expected one of {\"select\": [list item, entry text or id]}, {\"radio\": item}, "
+                      "{\"toggle\": item}, {\"press\": item}";
+  if (!a.is_object() || a.size() != 1) throw Problem(place, usage);
+  DialogAction action;
+  action.kind = a.begin().key();
+  const json& v = a.begin().value();
+  if (action.kind == "select") {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !(v[1].is_string() || v[1].is_number_integer()))
+      throw Problem(place + ".select", "expected [list item, entry text or id]");
+    action.item = v[0].get<int>();
+    if (v[1].is_string()) action.entryText = host::NativeFromUtf8(v[1].get<std::string>());
+    else action.entryId = v[1].get<int>();
+  } else if (action.kind == "radio" || action.kind == "toggle" || action.kind == "press") {
+    if (!v.is_number_integer()) throw Problem(place + "." + action.kind, "expected an item identifier");
+    action.item = v.get<int>();
+  } else {
+    throw Problem(place, "unknown dialog action '" + action.kind + "'");
   }
+  return action;
+}
+
+std::map<std::string, std::vector<DialogAction>> ParseDialogs(const json& dialogs) {
+  if (!dialogs.is_object()) throw Problem("setup.dialogs", "expected an object: dialog name -> actions");
+  std::map<std::string, std::vector<DialogAction>> out;
+  for (auto it = dialogs.begin(); it != dialogs.end(); ++it) {
+    std::string place = "setup.dialogs." + it.key();
+    if (!it.value().is_array()) throw Problem(place, "expected a list of actions");
+    std::vector<DialogAction> actions;
+    for (std::size_t i = 0; i < it.value().size(); ++i) actions.push_back(ParseDialogAction(it.value()[i], Item(place, i)));
+    out[it.key()] = actions;
+  }
+  return out;
+}
+
+std::map<int, std::vector<std::string>> ParseStringLists(const json& lists) {
+  if (!lists.is_object()) throw Problem("setup.stringLists", "expected an object: list id -> entries");
+  std::map<int, std::vector<std::string>> out;
+  for (auto it = lists.begin(); it != lists.end(); ++it) {
+    std::string place = "setup.stringLists." + it.key();
+    int id = 0;
+    try {
+      id = std::stoi(it.key());
+    } catch (...) {
+      throw Problem(place, "a list id is a number");
+    }
+    std::vector<std::string> entries;
+    if (!it.value().is_array()) throw Problem(place, "expected a list of strings");
+    for (const json& e : it.value()) {
+      if (!e.is_string()) throw Problem(place, "expected a list of strings");
+      entries.push_back(host::NativeFromUtf8(e.get<std::string>()));
+    }
+    out[id] = entries;
+  }
+  return out;
+}
+
+FaultSetup ParseFault(const json& j, const std::string& place) {
+  Fields ff(j, place, {"op", "nth", "always", "call", "from", "code"});
+  FaultSetup fs;
+  fs.code = ff.CodeField("code");
+  int kinds = ff.Has("nth") + ff.Bool("always", false) + ff.Has("call") + ff.Has("from");
+  if (kinds != 1) throw Problem(place, "give exactly one of 'nth', 'always', 'call' or 'from'");
+  if (ff.Has("call")) fs.kind = FaultSetup::Call, fs.k = static_cast<std::uint64_t>(ff.Integer("call", 0));
+  if (ff.Has("from")) fs.kind = FaultSetup::From, fs.k = static_cast<std::uint64_t>(ff.Integer("from", 0));
+  if (ff.Has("nth")) fs.kind = FaultSetup::Nth, fs.k = static_cast<std::uint64_t>(ff.Integer("nth", 0));
+  if (ff.Bool("always", false)) fs.kind = FaultSetup::Always;
+  if (fs.kind == FaultSetup::Nth || fs.kind == FaultSetup::Always) {
+    fs.op = ff.RequiredString("op");
+    // A misspelt name would match no call and the fault would never fire.
+    if (!host::CanFail(fs.op))
+      throw Problem(ff.Place("op"), "the host has no operation '" + fs.op + "' that can fail (docs/scenarios.md lists them)");
+  }
+  return fs;
+}
+
+std::vector<FaultSetup> ParseFaults(const json& faults) {
+  std::vector<FaultSetup> out;
+  for (std::size_t i = 0; i < faults.size(); ++i) out.push_back(ParseFault(faults[i], Item("setup.faults", i)));
+  return out;
+}
+
+void ParseSetup(const json& j, Scenario* s) {
+  Fields f(j, "setup", {"apps", "registry", "settingsFile", "formats", "readOnlyExports", "withhold", "menuGroups",
+                        "documents", "dialogs", "stringLists", "faults"});
+  s->apps = ParseApps(f.Array("apps"));
+  s->registry = ParseRegistry(f.Array("registry"));
+  if (f.Has("settingsFile")) s->settingsFile = f.NativeText("settingsFile");
+  if (f.Has("formats")) s->formats = ParseFormats(f.Array("formats"));
+  s->readOnlyExports = f.Bool("readOnlyExports", false);
+  s->withhold = ParseWithhold(f.Array("withhold"));
+  s->menuGroups = ParseMenuGroups(f.Array("menuGroups"));
+  s->documents = ParseDocuments(f.Array("documents"));
+  if (f.Has("dialogs")) s->dialogs = ParseDialogs(f.At("dialogs"));
+  if (f.Has("stringLists")) s->stringLists = ParseStringLists(f.At("stringLists"));
+  s->faults = ParseFaults(f.Array("faults"));
 }
 
 void ParseExpect(const json& j, Expectations* e) {

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/adm/dialog_manager.h"
 #include "host/adm/png.h"
@@ -349,21 +350,56 @@ void ShowWindowsAlert(const std::string& text, bool interactive) {
 
 bool WindowsBackendBuilt() { return true; }
 
-bool WindowsDialogsAvailable(std::string* why) {
-  // Under Wine without an X display no window can be made at all.
+namespace {
+
+// Whether this thread can make a window on its desktop.
+bool CanMakeAWindow() {
   HWND probe = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleA(nullptr),
                                nullptr);
-  if (probe != nullptr) {
-    DestroyWindow(probe);
-    return true;
+  if (probe == nullptr) return false;
+  DestroyWindow(probe);
+  return true;
+}
+
+bool UnderWine() {
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Under Wine the windows of every program in a prefix go to the desktop its
+// wineserver keeps, drawn through the display that desktop was started with:
+// that of the first program to use it, none when that one had no DISPLAY,
+// for as long as the server lives. A desktop of the run's own, taken before
+// its first window, is started with the run's own display. Answers false when
+// the thread stays on the desktop it had.
+bool TakeADesktopOfItsOwn() {
+  static HDESK own = nullptr;  // the thread's desktop until the program ends
+  if (own != nullptr) return true;
+  const std::string name = "fenwarp-host-" + std::to_string(GetCurrentProcessId());
+  HDESK desktop = CreateDesktopA(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+  if (desktop == nullptr) return false;
+  if (!SetThreadDesktop(desktop)) {
+    CloseDesktop(desktop);
+    return false;
   }
-  // Under Wine the windows go to the desktop of the prefix's wineserver, made
-  // with the display of the first program it ran: with DISPLAY set here, that
-  // desktop has none.
+  own = desktop;
+  return true;
+}
+
+}  // namespace
+
+bool WindowsDialogsAvailable(std::string* why) {
   const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == 0)
+  const bool named = display != nullptr && *display != 0;
+  const bool own = named && UnderWine() && TakeADesktopOfItsOwn();
+  // Under Wine without an X display no window can be made at all.
+  if (CanMakeAWindow()) return true;
+  if (!named)
     *why = "no display to show the windows on (DISPLAY is not set); run it under a virtual one: "
            "xvfb-run -a cmake/wine-run.sh fenwarp-host.exe --dialogs windows ...";
+  else if (own)
+    *why = "no display to show the windows on: no X server answers at DISPLAY=" + std::string(display) +
+           ", or it refuses this program";
   else
     *why = "no display to show the windows on: DISPLAY=" + std::string(display) +
            " is set, but no window can be made: no X server answers there, or the Wine desktop this run uses was "
