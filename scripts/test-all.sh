@@ -7,13 +7,21 @@
 # releases are built and compared once, in the win64 run.
 #
 # Builds and tests run as many at once as this process may use cores
-# (nproc, which follows taskset); CMAKE_BUILD_PARALLEL_LEVEL and
-# CTEST_PARALLEL_LEVEL, when set, say otherwise.
+# (nproc, which follows taskset), the Windows builds' tests twice as many
+# (at most eight more); CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL,
+# when set, say otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+cores=$(nproc)
+# A test under Wine spends about a fifth of its time waiting (for Wine's
+# server to start and to end, for a program it started), so twice as many
+# Windows tests as cores keep the cores busy: on two cores the win32 tests
+# took 367 s four at a time against 454 s two at a time.
+wine_jobs=$(( 2 * cores > cores + 8 ? cores + 8 : 2 * cores ))
+if [ -n "${CTEST_PARALLEL_LEVEL:-}" ]; then wine_jobs=$CTEST_PARALLEL_LEVEL; fi
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$cores}
 # Everything runs with a temporary folder of its own, which must be empty at
 # the end: a test leaves nothing behind.
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/fenwarp-test-all.XXXXXX")
@@ -38,6 +46,10 @@ for preset in "${presets[@]}"; do
     bits=; [ "$preset" = win64 ] && bits=64
     rm -rf "build/wineprefix$bits-clean.runs"
   fi
-  ctest --preset "$preset"
+  if [ "$preset" = win32 ] || [ "$preset" = win64 ]; then
+    CTEST_PARALLEL_LEVEL=$wine_jobs ctest --preset "$preset"
+  else
+    ctest --preset "$preset"
+  fi
 done
 left_behind
