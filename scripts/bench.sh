@@ -73,6 +73,8 @@ remove_prefixes() {
     fi
   done
   rmdir "$native/wine" 2>/dev/null || true
+  # Empty unless a run left something, which the end of the bench reports.
+  rmdir "$TMPDIR" 2>/dev/null || true
 }
 trap 'rc=$?; remove_prefixes; exit $((rc | status))' EXIT
 for win in $wins; do
@@ -165,7 +167,5 @@ python3 bench/report.py "$results" $wins || status=1
 if [ -n "$left" ]; then
   echo "FAILED: runs left these behind:" $left
   status=1
-else
-  rmdir "$TMPDIR"
 fi
 exit $status
