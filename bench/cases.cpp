@@ -3,9 +3,19 @@
 #include <filesystem>
 
 #include "host/documents/documents.h"
+#include "sdk/codes.h"
 
 namespace fwbench {
 namespace {
+
+// Aborts the run unless the message succeeded, naming the module and its
+// answer: under load a run that fails once in thousands must say why.
+void RequireDone(sdk::Err err, const std::string& module, const char* message) {
+  if (err == sdk::kNoErr) return;
+  char text[5];
+  std::string code = sdk::FourCCText(err, text) ? "'" + std::string(text) + "'" : std::to_string(err);
+  Require(false, std::string(message) + " failed in " + module + ": " + code);
+}
 
 // One "AI Menu"/"AI Update" message to a module started in a fresh host.
 class MenuUpdate : public Case {
@@ -13,11 +23,11 @@ class MenuUpdate : public Case {
   MenuUpdate(Environment& env, std::string module, bool record) : env_(env), module_(std::move(module)), record_(record) {}
   void Prepare() override {
     session_ = std::make_unique<Session>(env_, module_, record_);
-    Require(session_->Startup() == 0, "start-up failed");
+    RequireDone(session_->Startup(), module_, "start-up");
   }
-  void Once() override { Require(session_->MenuUpdate() == 0, "AI Update failed"); }
+  void Once() override { RequireDone(session_->MenuUpdate(), module_, "AI Update"); }
   void Finish() override {
-    Require(session_->Shutdown() == 0, "shut-down failed");
+    RequireDone(session_->Shutdown(), module_, "shut-down");
     session_.reset();
   }
   Session& session() override { return *session_; }
@@ -40,11 +50,11 @@ class Startup : public Case {
     else env_.WriteSettingsFile();
     session_ = std::make_unique<Session>(env_, module_, record_);
   }
-  void Once() override { Require(session_->Startup() == 0, "start-up failed"); }
+  void Once() override { RequireDone(session_->Startup(), module_, "start-up"); }
   void Finish() override {
     Require(session_->sendItem != nullptr, "start-up added no send item");
     Require(std::filesystem::exists(env_.SettingsFile()), "start-up left no settings file");
-    Require(session_->Shutdown() == 0, "shut-down failed");
+    RequireDone(session_->Shutdown(), module_, "shut-down");
     session_.reset();
     env_.WriteSettingsFile();
   }
@@ -68,7 +78,7 @@ class Send : public Case {
   void Prepare() override {
     std::filesystem::remove(env_.TargetFile());
     session_ = std::make_unique<Session>(env_, module_, record_);
-    Require(session_->Startup() == 0, "start-up failed");
+    RequireDone(session_->Startup(), module_, "start-up");
     host::Documents& documents = session_->host.Get<host::Documents>();
     host::Document& drawing = documents.Open(host::DocumentSpec{});
     for (int i = 0; i < count_; ++i) {
@@ -78,13 +88,18 @@ class Send : public Case {
       documents.Append(drawing, std::move(art));
     }
   }
-  void Once() override { Require(session_->Send() == 0, "send failed"); }
+  void Once() override {
+    sdk::Err err = session_->Send();
+    const auto& alerts = session_->host.alerts();
+    if (err != sdk::kNoErr && !alerts.empty()) Require(false, "send failed in " + module_ + ": " + alerts[0].text);
+    RequireDone(err, module_, "send");
+  }
   void Finish() override {
     env_.WaitForApplications();
     const auto& alerts = session_->host.alerts();
     Require(alerts.empty(), alerts.empty() ? "" : "the send showed an alert: " + alerts[0].text);
     Require(std::filesystem::file_size(env_.TargetFile()) > 0, "the send left no drawing");
-    Require(session_->Shutdown() == 0, "shut-down failed");
+    RequireDone(session_->Shutdown(), module_, "shut-down");
     session_.reset();
   }
   Session& session() override { return *session_; }

@@ -2,16 +2,21 @@
 """Prints the performance tables from one run of scripts/bench.sh, and fails
 (exit 1) when a message's own-code instruction ratio is more than 10 % above
 the one recorded in docs/performance.md, or when the shipped win32 module's
-median wall time for a measured message passes the floor's by more than 2 %.
+wall time for a measured message is shown to pass the floor's by more than
+2 %: when the 95 % interval of the median of its per-pair ratios lies wholly
+above 1.02.
 
   report.py RESULTS_DIR WINDOWS_BUILD...
 
 RESULTS_DIR holds cg.<case>.plugin and cg.<case>.floor callgrind outputs
 (made with --separate-callers) with a .runs file beside each, calls.<selected> host-call counts,
 time.<build>.<N>.<module>.<k> send timings, pairs.<build>.<case> wall-time
-pairs and module.<build>, the Windows modules."""
+pairs (as `fenwarp_timing pairs` prints them) and module.<build>, the Windows
+modules."""
 import collections
+from fractions import Fraction
 import glob
+import math
 import os
 import re
 import statistics
@@ -24,11 +29,12 @@ PAIRED = [("first-start", "first start (file created)"), ("start", "normal start
           ("send_1000", "send, 1,000 objects")]
 # A ratio may rise this far above its recorded figure before the bench fails.
 REGRESSION = 1.10
-# The shipped module's wall time may pass the floor's by this much (median of the pairs).
+# The shipped module's wall time may pass the floor's by this much: the
+# median of the per-pair ratios. The bench fails only when the interval that
+# holds the true median with this confidence lies wholly above the limit.
 WALL_LIMIT = 1.02
 WALL_GATED = "win32"
-# Fewer pairs than this (scripts/bench.sh --quick) give too wide a median to hold to the limit.
-WALL_PAIRS = 300
+CONFIDENCE = 0.95
 RECORDED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "docs", "performance.md")
 PLATFORM = "fenwarp::platform::"
 HOST_SUFFIX = "/fenwarp_icount"
@@ -232,14 +238,14 @@ def send_table(results, builds):
 
 
 def pairs_table(results, builds):
-    """The wall-time table; answers the gated build's messages whose median
-    ratio passes WALL_LIMIT."""
+    """The wall-time table; answers the gated build's messages shown to pass
+    WALL_LIMIT (see over_limit)."""
     print("### Wall time of the message against the floor, in pairs")
     print()
-    print("| build | message | ratio (median) | 10th–90th percentile | plug-in (ms, median) | floor (ms, median) | pairs |")
-    print("|---|---|---:|---:|---:|---:|---:|")
+    print(f"| build | message | ratio (median) | {CONFIDENCE:.0%} interval of the median | 10th–90th percentile | "
+          "median, plug-in first / floor first | plug-in (ms, median) | floor (ms, median) | pairs |")
+    print("|---|---|---:|---:|---:|---:|---:|---:|---:|")
     over = []
-    unjudged = []
     for build in builds:
         for case, label in PAIRED:
             path = os.path.join(results, f"pairs.{build}.{case}")
@@ -247,21 +253,81 @@ def pairs_table(results, builds):
                 if build == WALL_GATED:
                     over.append(f"{build} {label}: not measured")
                 continue
-            with open(path) as f:
-                fields = f.read().split()
-            if len(fields) != 8 or fields[0] != "pairs":
-                sys.exit(f"report: {path} holds no pairs")
-            median, p10, p90, module_ms, floor_ms = (float(x) for x in fields[2:7])
-            if build == WALL_GATED and int(fields[7]) < WALL_PAIRS:
-                unjudged.append(label)
-            elif build == WALL_GATED and median > WALL_LIMIT:
-                over.append(f"{build} {label}: {median:.3f}")
-            print(f"| {build} | {label} | {median:.3f} | {p10:.3f}–{p90:.3f} | {module_ms:.2f} | {floor_ms:.2f} | "
-                  f"{int(fields[7])} |")
+            w = wall_time(read_pairs(path))
+            interval = "too few pairs" if w["interval"] is None else f"{w['interval'][0]:.3f}–{w['interval'][1]:.3f}"
+            if build == WALL_GATED and w["interval"] is None:
+                over.append(f"{build} {label}: too few pairs to judge")
+            elif build == WALL_GATED and over_limit(w):
+                over.append(f"{build} {label}: median {w['median']:.3f}, interval {interval}")
+            print(f"| {build} | {label} | {w['median']:.3f} | {interval} | {w['p10']:.3f}–{w['p90']:.3f} | "
+                  f"{w['module_first']:.3f} / {w['floor_first']:.3f} | {w['module_ms']:.2f} | {w['floor_ms']:.2f} | "
+                  f"{w['pairs']} |")
     print()
-    if unjudged:
-        print(f"Not held to the limit, with fewer than {WALL_PAIRS} pairs: " + ", ".join(unjudged) + ".\n")
     return over
+
+
+def read_pairs(path):
+    """The pairs of one `fenwarp_timing pairs` output: (plug-in ms, floor ms,
+    whether the plug-in ran first) each."""
+    with open(path) as f:
+        lines = f.read().splitlines()
+    head = lines[0].split() if lines else []
+    if len(head) != 3 or head[0] != "pairs" or len(lines) - 1 != int(head[2]):
+        sys.exit(f"report: {path} holds no complete set of pairs")
+    pairs = []
+    for line in lines[1:]:
+        module_ms, floor_ms, first = line.split()
+        pairs.append((float(module_ms), float(floor_ms), first == "module"))
+    return pairs
+
+
+def quantile(values, q):
+    ordered = sorted(values)
+    return ordered[int(q * (len(ordered) - 1) + 0.5)]
+
+
+def median_interval(values, confidence=CONFIDENCE):
+    """The distribution-free interval of the median: the k-th smallest and the
+    k-th largest value, k the largest rank for which fewer than k of the
+    values fall below the median with probability at most (1 - confidence) / 2
+    (the binomial with p = 1/2), so that the interval holds the true median
+    with at least `confidence` whatever the values' distribution, provided
+    the values are independent. None with too few values for any interval."""
+    ordered = sorted(values)
+    n = len(ordered)
+    # In counts of the 2**n equally likely outcomes, exactly: 2**n is no float.
+    tail = Fraction(round((1 - confidence) * 10**6), 2 * 10**6) * 2**n
+    below = 0  # how many outcomes have fewer than k values below the median
+    k = 0
+    while k < n // 2 and below + math.comb(n, k) <= tail:
+        below += math.comb(n, k)
+        k += 1
+    if k == 0:
+        return None
+    return ordered[k - 1], ordered[n - k]
+
+
+def wall_time(pairs):
+    """The figures of one set of pairs, the ratio being the plug-in's time
+    over the floor's in each pair."""
+    ratios = [m / f for m, f, _ in pairs]
+    return {
+        "median": statistics.median(ratios),
+        "interval": median_interval(ratios),
+        "p10": quantile(ratios, 0.1),
+        "p90": quantile(ratios, 0.9),
+        "module_first": statistics.median(m / f for m, f, first in pairs if first),
+        "floor_first": statistics.median(m / f for m, f, first in pairs if not first),
+        "module_ms": statistics.median(m for m, _, _ in pairs),
+        "floor_ms": statistics.median(f for _, f, _ in pairs),
+        "pairs": len(pairs),
+    }
+
+
+def over_limit(figures):
+    """Whether the figures show the plug-in more than WALL_LIMIT above the
+    floor: the whole interval of the median above it."""
+    return figures["interval"] is not None and figures["interval"][0] > WALL_LIMIT
 
 
 def size_lines(results, builds):
@@ -288,12 +354,13 @@ def main():
         print("FAILED: own-code instructions more than 10 % above the recorded ratio: " + "; ".join(regressions))
         failed = True
     if over:
-        print(f"FAILED: wall time more than {WALL_LIMIT - 1:.0%} above the floor's: " + "; ".join(over))
+        print(f"FAILED: {WALL_GATED} wall time more than {WALL_LIMIT - 1:.0%} above the floor's (the {CONFIDENCE:.0%} "
+              "interval of the median wholly above the limit): " + "; ".join(over))
         failed = True
     if failed:
         return 1
-    print("Own-code ratios within 10 % of those recorded; the shipped win32 module's wall time within "
-          f"{WALL_LIMIT - 1:.0%} of the floor's where measured in {WALL_PAIRS} pairs or more.")
+    print(f"Own-code ratios within 10 % of those recorded; no {CONFIDENCE:.0%} interval of the shipped {WALL_GATED} "
+          f"module's median wall-time ratio lies wholly above {WALL_LIMIT:.2f}.")
     return 0
 
 

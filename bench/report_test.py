@@ -3,7 +3,8 @@
 platform frame lies between it and PluginMain, also where the platform's code
 reaches more of itself through a function outside fenwarp::platform:: (which
 a count of call edges subtracted twice), and fails when a context is too
-short to reach PluginMain.
+short to reach PluginMain. It judges the wall time by the interval of the
+median of the per-pair ratios, and refuses an incomplete set of pairs.
 
     report_test.py REPORT
 """
@@ -80,6 +81,48 @@ class Attribution(unittest.TestCase):
         with self.assertRaises(SystemExit) as failed:
             self.attribute(cut)
         self.assertIn("separate-callers", str(failed.exception.code))
+
+
+def pairs_of(ratios):
+    """Pairs with these ratios, the floor at 1 ms, the order alternating."""
+    return [(r, 1.0, i % 2 == 0) for i, r in enumerate(ratios)]
+
+
+def spread(n, centre, width):
+    """n ratios evenly spread over centre ± width."""
+    return [centre - width + 2 * width * i / (n - 1) for i in range(n)]
+
+
+class WallTime(unittest.TestCase):
+    def test_the_interval_of_the_median_is_that_of_the_binomial_order_statistics(self):
+        # n = 10: the 2nd and the 9th value (97.9 %); n = 3000: n/2 ± 1.96 √n / 2.
+        self.assertEqual(report.median_interval(list(range(1, 11))), (2, 9))
+        self.assertEqual(report.median_interval(list(range(1, 3001))), (1446, 1555))
+        self.assertEqual(report.median_interval(list(range(1, 7))), (1, 6))
+        self.assertIsNone(report.median_interval(list(range(1, 6))))
+
+    def test_only_an_interval_wholly_above_the_limit_fails(self):
+        cases = [
+            ("tightly above", spread(300, 1.03, 0.02), True),
+            ("as far above, but too widely spread to tell", spread(50, 1.03, 0.5), False),
+            ("a median just above, in many pairs", spread(3000, 1.021, 0.3), False),
+            ("within", spread(3000, 1.0, 0.02), False),
+        ]
+        for name, ratios, over in cases:
+            with self.subTest(name):
+                self.assertEqual(report.over_limit(report.wall_time(pairs_of(ratios))), over)
+
+    def test_the_ratio_is_taken_in_each_pair_and_split_by_which_ran_first(self):
+        figures = report.wall_time([(2.0, 1.0, True), (1.0, 2.0, False), (3.0, 3.0, True), (6.0, 3.0, False)])
+        self.assertEqual((figures["median"], figures["module_first"], figures["floor_first"]), (1.5, 1.5, 1.25))
+
+    def test_a_set_of_pairs_cut_short_is_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "pairs")
+            with open(path, "w") as f:
+                f.write("pairs start 3\n1.0 1.0 module\n1.1 1.0 floor\n")
+            with self.assertRaises(SystemExit):
+                report.read_pairs(path)
 
 
 if __name__ == "__main__":

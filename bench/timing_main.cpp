@@ -6,8 +6,9 @@
 //   fenwarp_timing pairs CASE PAIRS  the measured message of CASE (first-start,
 //                                    start, send/N) timed for the plug-in and the
 //                                    floor in PAIRS pairs, each in a fresh host:
-//                                    "pairs CASE ratio-median ratio-p10 ratio-p90
-//                                    module-ms-median floor-ms-median PAIRS"
+//                                    "pairs CASE PAIRS", then a line
+//                                    "module-ms floor-ms FIRST" for each pair,
+//                                    FIRST the one that ran first (module, floor)
 //
 // Each send runs in a process of its own, so that its peak memory is its own;
 // scripts/bench.sh runs the plug-in and the floor alternately and takes the
@@ -15,7 +16,8 @@
 // over the floor's; which of the two runs first alternates from pair to pair,
 // so that whatever the first run leaves warm or cold for the second (caches,
 // the file system, the stand-in application still ending) falls on both alike.
-#include <algorithm>
+// The pairs are printed as they were taken: bench/report.py makes the
+// figures and judges them.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,11 +55,6 @@ int Send(int count, const std::string& module) {
   return 0;
 }
 
-double Quantile(std::vector<double> v, double q) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<std::size_t>(q * (v.size() - 1) + 0.5)];
-}
-
 // The measured message alone; the fresh host before it and the shut-down
 // after it are not timed.
 double TimeOnce(fwbench::Case& c) {
@@ -74,25 +71,21 @@ int Pairs(const std::string& name, int pairs) {
   std::unique_ptr<fwbench::Case> module = fwbench::MakeCase(name, env, fwbench::Environment::ModulePath());
   std::unique_ptr<fwbench::Case> floor = fwbench::MakeCase(name, env, fwbench::Environment::FloorPath());
   fwbench::Require(module != nullptr, "no case " + name);
-  std::vector<double> ratios, moduleMs, floorMs;
+  std::printf("pairs %s %d\n", name.c_str(), pairs);
   // One pair first that is not counted: the first run of each pays for what
   // the process and the system set up once.
   for (int i = -1; i < pairs; ++i) {
+    bool moduleFirst = i % 2 == 0;
     double m, f;
-    if (i % 2 == 0) {
+    if (moduleFirst) {
       m = TimeOnce(*module);
       f = TimeOnce(*floor);
     } else {
       f = TimeOnce(*floor);
       m = TimeOnce(*module);
     }
-    if (i < 0) continue;
-    moduleMs.push_back(m);
-    floorMs.push_back(f);
-    ratios.push_back(m / f);
+    if (i >= 0) std::printf("%.4f %.4f %s\n", m, f, moduleFirst ? "module" : "floor");
   }
-  std::printf("pairs %s %.4f %.4f %.4f %.4f %.4f %d\n", name.c_str(), Quantile(ratios, 0.5), Quantile(ratios, 0.1),
-              Quantile(ratios, 0.9), Quantile(moduleMs, 0.5), Quantile(floorMs, 0.5), pairs);
   return 0;
 }
 
