@@ -53,14 +53,15 @@ endfunction()
 # Sources of a batch share one translation unit, so a helper two sources of
 # one program need lives in tests/support/, and a source's own helpers take
 # names no other source of its program uses. Larger batches gain little more
-# and make a one-file change rebuild more. -DFENWARP_UNITY_TESTS=OFF
-# compiles each source on its own. The module and the host library are never
-# built this way.
-option(FENWARP_UNITY_TESTS "Compile the test programs' sources in batches (unity build)" ON)
-set(FENWARP_UNITY_TESTS_BATCH_SIZE 8 CACHE STRING "Sources of a test program compiled together")
-function(fenwarp_unity_test_sources target)
-  if(FENWARP_UNITY_TESTS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${FENWARP_UNITY_TESTS_BATCH_SIZE})
+# and make a one-file change rebuild more. -DFENWARP_UNITY_BUILD=OFF
+# compiles each source on its own. The host library and the command-line
+# host's are built the same way (host/CMakeLists.txt); the module never is,
+# since its objects are the product.
+option(FENWARP_UNITY_BUILD "Compile the test programs' and the host's sources in batches (unity build)" ON)
+set(FENWARP_UNITY_BATCH_SIZE 8 CACHE STRING "Sources of a test program or of the host compiled together")
+function(fenwarp_unity_build target)
+  if(FENWARP_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${FENWARP_UNITY_BATCH_SIZE})
   endif()
 endfunction()
 
@@ -76,7 +77,7 @@ function(fenwarp_add_gtests target label)
   cmake_parse_arguments(ARG "" "" "PROPERTIES;EACH_CASE" ${ARGN})
   fenwarp_test_isolation(${target})
   fenwarp_precompile_test_headers(${target})
-  fenwarp_unity_test_sources(${target})
+  fenwarp_unity_build(${target})
   if(NOT WIN32)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
       PROPERTIES LABELS ${label} ${FENWARP_TEST_ENVIRONMENT} ${ARG_PROPERTIES})
