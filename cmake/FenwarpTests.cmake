@@ -98,6 +98,9 @@ set(FENWARP_SUITES_INCLUDE [==[${base}_include.cmake]==])
 include([==[${FENWARP_GTEST_SUITES_SCRIPT}]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DFENWARP_SUITES_LIST_ONLY=ON -P ${base}_include.cmake
+    COMMENT "Listing the test cases of ${target} under Wine" VERBATIM)
 endfunction()
 
 # A test that takes long says so with the COST property, its usual seconds

@@ -1,5 +1,5 @@
-# Run by ctest (from the include file fenwarp_add_gtests writes for a Windows
-# build): lists the GoogleTest program's cases once per build of it, under its
+# Run after the program is linked and by ctest (from the include file
+# fenwarp_add_gtests writes for a Windows build): lists the GoogleTest program's cases once per build of it, under its
 # runner, and adds one ctest test per test suite, which runs that suite's
 # cases in one process (--gtest_filter=SUITE.*). Under Wine a process starts
 # in a fresh copy of the clean prefix, seconds each, so a suite pays that
@@ -75,4 +75,10 @@ if(NOT EXISTS "${FENWARP_SUITES_FILE}" OR
   endforeach()
   file(WRITE "${FENWARP_SUITES_FILE}" "${content}")
 endif()
-include("${FENWARP_SUITES_FILE}")
+# Run after the program's link with FENWARP_SUITES_LIST_ONLY, it only writes
+# the list, so the Wine start it costs falls in the build, beside other
+# compiles, and not at the start of ctest, where each program's listing ran
+# one after another.
+if(NOT FENWARP_SUITES_LIST_ONLY)
+  include("${FENWARP_SUITES_FILE}")
+endif()
