@@ -6,22 +6,22 @@
 # nothing here touches a developer's registry or prefix. The two signed
 # releases are built and compared once, in the win64 run.
 #
-# Builds and tests run as many at once as this process may use cores
-# (nproc, which follows taskset), the Windows builds' tests twice as many
-# (at most eight more); CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL,
-# when set, say otherwise.
+# Builds run as many jobs at once as this process may use cores (nproc,
+# which follows taskset), the tests twice as many (at most eight more);
+# CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL, when set, say
+# otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 cores=$(nproc)
-# A test under Wine spends about a fifth of its time waiting (for Wine's
-# server to start and to end, for a program it started), so twice as many
-# Windows tests as cores keep the cores busy: on two cores the win32 tests
-# took 367 s four at a time against 454 s two at a time.
-wine_jobs=$(( 2 * cores > cores + 8 ? cores + 8 : 2 * cores ))
-if [ -n "${CTEST_PARALLEL_LEVEL:-}" ]; then wine_jobs=$CTEST_PARALLEL_LEVEL; fi
-export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$cores}
+# A test spends a good part of its time waiting: for a program it started
+# to leave its receipt, for the time in which a start would show, under Wine
+# for Wine's server to start and to end. With as many tests as cores, two
+# cores were busy about half the time during the native tests; twice as many
+# keep them busy (on two cores the win32 tests took 367 s four at a time
+# against 454 s two at a time).
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(( 2 * cores > cores + 8 ? cores + 8 : 2 * cores ))}
 # Everything runs with a temporary folder of its own, which must be empty at
 # the end: a test leaves nothing behind.
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/fenwarp-test-all.XXXXXX")
@@ -46,10 +46,6 @@ for preset in "${presets[@]}"; do
     bits=; [ "$preset" = win64 ] && bits=64
     rm -rf "build/wineprefix$bits-clean.runs"
   fi
-  if [ "$preset" = win32 ] || [ "$preset" = win64 ]; then
-    CTEST_PARALLEL_LEVEL=$wine_jobs ctest --preset "$preset"
-  else
-    ctest --preset "$preset"
-  fi
+  ctest --preset "$preset"
 done
 left_behind
