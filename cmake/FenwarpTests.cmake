@@ -33,15 +33,20 @@ else()
 endif()
 
 # GoogleTest's header and the JSON library's, which nearly every test source
-# includes, compiled once per test program rather than once per source: for
-# programs of several sources only, as making the precompiled header costs
-# about as much as two sources do.
+# includes, compiled once per test program rather than once per translation
+# unit: for programs of four units or more only. A unity build's batch is one
+# unit, and a batch that parses the headers itself compiles about as fast as
+# one that loads them precompiled, so making them is then time lost; none of
+# today's test programs has four batches.
 option(FENWARP_PRECOMPILED_HEADERS "Precompile the headers the tests and the host include everywhere" ON)
 function(fenwarp_precompile_test_headers target)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
-  list(LENGTH sources count)
-  if(FENWARP_PRECOMPILED_HEADERS AND count GREATER_EQUAL 4)
+  list(LENGTH sources units)
+  if(FENWARP_UNITY_BUILD)
+    math(EXPR units "(${units} + ${FENWARP_UNITY_BATCH_SIZE} - 1) / ${FENWARP_UNITY_BATCH_SIZE}")
+  endif()
+  if(FENWARP_PRECOMPILED_HEADERS AND units GREATER_EQUAL 4)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <nlohmann/json.hpp>)
   endif()
 endfunction()
