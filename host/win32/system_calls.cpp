@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/system_calls.h"
+#include "host/win32/start_retry.h"
 
 namespace host {
 namespace {
@@ -103,9 +104,13 @@ BOOL WINAPI ForwardCreateProcessA(LPCSTR application, LPSTR commandLine, LPSECUR
     SetLastError(code);
     return FALSE;
   }
-  return Real<decltype(&CreateProcessA)>(SystemCall::kCreateProcessA)(
-      application, commandLine, processAttributes, threadAttributes, inherit, flags, environment, folder, startup,
-      process);
+  // Wine's own refusal of a start on a loaded machine is the test machine's,
+  // not a refusal the module is being tested with: the module sees one start.
+  return StartRetryingInternalError([&] {
+    return Real<decltype(&CreateProcessA)>(SystemCall::kCreateProcessA)(
+        application, commandLine, processAttributes, threadAttributes, inherit, flags, environment, folder, startup,
+        process);
+  });
 }
 
 BOOL WINAPI ForwardCloseHandle(HANDLE handle) {
