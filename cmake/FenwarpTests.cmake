@@ -32,6 +32,17 @@ else()
   set(FENWARP_TEST_ENVIRONMENT ENVIRONMENT_MODIFICATION "FENWARP_REGISTRY=unset:")
 endif()
 
+# The test programs and the command-line host are not shipped: under MinGW
+# their directories compile at -Og rather than the release's -O3, which takes
+# about half off their compile time (-O1 a third, and -O0 less than -Og with
+# objects four times the size). What they test keeps its own flags: the
+# module's objects, and the host library, which the bench times too.
+function(fenwarp_unshipped_optimization)
+  if(WIN32)
+    add_compile_options(-Og)
+  endif()
+endfunction()
+
 # GoogleTest's header and the JSON library's, which nearly every test source
 # includes, compiled once per test program rather than once per translation
 # unit: for programs of four units or more only. A unity build's batch is one
